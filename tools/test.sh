@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Builds Rackhold and runs every test: once in the ordinary build, once with AddressSanitizer
+# and UBSan. GUI tests need a display, so the test runs happen inside a virtual X server.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+tools/setup.sh
+export CCACHE_DIR="${CCACHE_DIR:-${RACKHOLD_CACHE:-$HOME/.cache/rackhold}/ccache}"
+jobs=$(nproc)
+
+run_suite() {
+  local dir=$1; shift
+  cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+}
+
+run_suite build/default
+ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
+UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
+  run_suite build/sanitize -DRACKHOLD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
