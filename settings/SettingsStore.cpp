@@ -1,0 +1,77 @@
+#include "settings/SettingsStore.h"
+
+namespace
+{
+    juce::File keptAside;
+
+    // The properties file reads a file it cannot parse as empty and would then overwrite it with
+    // only the keys written next. Anything that is not a well-formed settings document is moved
+    // out of the way before we open it.
+    void keepUnreadableFileAside (const juce::File& f)
+    {
+        if (! f.existsAsFile() || f.getSize() == 0)
+            return;
+
+        if (auto xml = juce::parseXML (f); xml != nullptr && xml->hasTagName ("PROPERTIES"))
+            return;
+
+        auto aside = f.getSiblingFile (f.getFileName() + ".unreadable-"
+                                       + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"));
+        aside = aside.getNonexistentSibling (false);
+
+        if (f.moveFileTo (aside))
+            keptAside = aside;
+    }
+}
+
+juce::PropertiesFile::Options SettingsStore::options()
+{
+    juce::PropertiesFile::Options o;
+    o.applicationName = "Corvane";
+    o.folderName = "Corvane";
+    o.filenameSuffix = "settings";
+    o.osxLibrarySubFolder = "Application Support";
+    o.commonToAllUsers = false;
+    o.storageFormat = juce::PropertiesFile::storeAsXML;
+    o.millisecondsBeforeSaving = 3000;
+    return o;
+}
+
+juce::File SettingsStore::file()
+{
+    return options().getDefaultFile();
+}
+
+std::unique_ptr<juce::PropertiesFile> SettingsStore::open()
+{
+    const auto o = options();
+    keepUnreadableFileAside (o.getDefaultFile());
+    return std::make_unique<juce::PropertiesFile> (o);
+}
+
+juce::String SettingsStore::read (const juce::String& key)
+{
+    return open()->getValue (key);
+}
+
+bool SettingsStore::write (const juce::StringPairArray& values)
+{
+    auto props = open();
+
+    for (int i = 0; i < values.size(); ++i)
+        props->setValue (values.getAllKeys()[i], values.getAllValues()[i]);
+
+    return props->saveIfNeeded();
+}
+
+bool SettingsStore::write (const juce::String& key, const juce::String& value)
+{
+    juce::StringPairArray values;
+    values.set (key, value);
+    return write (values);
+}
+
+juce::File SettingsStore::lastKeptAside()
+{
+    return keptAside;
+}

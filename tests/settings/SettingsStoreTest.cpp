@@ -1,0 +1,46 @@
+#include <gtest/gtest.h>
+#include "settings/SettingsStore.h"
+#include "support/IsolatedEnvironment.h"
+
+using rackhold::test::IsolatedEnvironment;
+
+TEST (SettingsStore, LivesInTheIsolatedConfigFolder)
+{
+    IsolatedEnvironment env;
+    EXPECT_TRUE (SettingsStore::file().isAChildOf (env.root()));
+    EXPECT_EQ (SettingsStore::file().getFileName(), "Corvane.settings");
+}
+
+TEST (SettingsStore, InterleavedWritersKeepEachOthersKeys)
+{
+    IsolatedEnvironment env;
+
+    // A writer that opened its object early and saves it whole later would erase the keys written
+    // in between; writes through the store must not.
+    auto early = SettingsStore::open();
+    EXPECT_TRUE (SettingsStore::write ("manager.windows.lastManifest", "{}"));
+    EXPECT_TRUE (SettingsStore::write ("manager.themeMode", "dark"));
+    EXPECT_TRUE (SettingsStore::write ("glintscope.windows.lastCheckTimeMs", "42"));
+    early.reset();
+
+    EXPECT_EQ (SettingsStore::read ("manager.windows.lastManifest"), "{}");
+    EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "dark");
+    EXPECT_EQ (SettingsStore::read ("glintscope.windows.lastCheckTimeMs"), "42");
+    EXPECT_EQ (SettingsStore::read ("missing"), "");
+}
+
+TEST (SettingsStore, UnreadableFileIsKeptAsideNotOverwritten)
+{
+    IsolatedEnvironment env;
+    const auto f = SettingsStore::file();
+    ASSERT_TRUE (f.getParentDirectory().createDirectory());
+    ASSERT_TRUE (f.replaceWithText ("<PROPERTIES><VALUE name=\"a\" val=\"1\"/>  truncated"));
+
+    EXPECT_TRUE (SettingsStore::write ("manager.themeMode", "light"));
+
+    const auto aside = SettingsStore::lastKeptAside();
+    ASSERT_TRUE (aside.existsAsFile());
+    EXPECT_EQ (aside.getParentDirectory(), f.getParentDirectory());
+    EXPECT_EQ (aside.loadFileAsString(), "<PROPERTIES><VALUE name=\"a\" val=\"1\"/>  truncated");
+    EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "light");
+}
