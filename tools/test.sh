@@ -5,7 +5,10 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 tools/setup.sh
+# The compiler cache lives outside the clone; paths inside the clone are hashed relative to it,
+# so a fresh clone elsewhere still reuses what an earlier build compiled.
 export CCACHE_DIR="${CCACHE_DIR:-${RACKHOLD_CACHE:-$HOME/.cache/rackhold}/ccache}"
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=true CCACHE_MAXSIZE=8G
 jobs=$(nproc)
 
 run_suite() {
