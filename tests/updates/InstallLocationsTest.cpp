@@ -1,0 +1,133 @@
+#include <gtest/gtest.h>
+#include "updates/InstallLocations.h"
+#include "support/IsolatedEnvironment.h"
+#include "TestBundles.h"
+
+using rackhold::test::IsolatedEnvironment;
+using rackhold::test::makeBundle;
+using rackhold::test::plistWithDict;
+using rackhold::test::plistWithVersion;
+
+TEST (InstallLocations, PlatformAndCatalogue)
+{
+    EXPECT_EQ (manager::getPlatformName(), "windows");
+
+    const auto catalogue = manager::getCatalogue();
+    ASSERT_EQ (catalogue.size(), 1);
+    EXPECT_EQ (catalogue[0].id, "glintscope");
+    EXPECT_EQ (catalogue[0].name, "Glintscope");
+    EXPECT_EQ (catalogue[0].bundleName, "Glintscope");
+    EXPECT_EQ (catalogue[0].formats, juce::StringArray ({ "AU", "VST3" }));
+}
+
+TEST (InstallLocations, Vst3FolderFollowsLocalAppDataElseHome)
+{
+    IsolatedEnvironment env;
+    const auto underHome = env.home().getChildFile ("AppData/Local/Programs/Common/VST3");
+
+    struct Case { std::optional<std::string> localAppData; juce::File expected; };
+    const Case cases[] = {
+        { env.localAppData().getFullPathName().toStdString(),
+          env.localAppData().getChildFile ("Programs/Common/VST3") },
+        { std::nullopt, underHome },
+        { std::string(), underHome },
+    };
+
+    for (const auto& c : cases)
+    {
+        env.set ("LOCALAPPDATA", c.localAppData);
+        SCOPED_TRACE (c.localAppData.value_or ("<unset>"));
+
+        EXPECT_EQ (manager::getHomeFolder(), env.home());
+        EXPECT_EQ (manager::getVst3Folders(), juce::Array<juce::File> ({ c.expected }));
+        EXPECT_TRUE (manager::getAuFolders().isEmpty());
+        EXPECT_EQ (manager::getPluginFolders(), manager::getVst3Folders());
+    }
+}
+
+TEST (InstallLocations, FindsBundlesAsFoldersOrSingleFilesAndNoticesRemoval)
+{
+    IsolatedEnvironment env;
+    const auto folder = manager::getVst3Folders().getFirst();
+
+    // Nothing installed, not even the VST3 folder.
+    EXPECT_FALSE (folder.exists());
+    EXPECT_TRUE (manager::findInstalledBundles ("Glintscope").isEmpty());
+    EXPECT_FALSE (manager::isBundleInstalled ("Glintscope"));
+    EXPECT_EQ (manager::getInstalledVersion ("Glintscope"), "");
+
+    const auto bundle = makeBundle ("Glintscope", plistWithVersion ("1.4.0"));
+    EXPECT_EQ (manager::findInstalledBundles ("Glintscope"), juce::Array<juce::File> ({ bundle }));
+    EXPECT_TRUE (manager::isBundleInstalled ("Glintscope"));
+    EXPECT_EQ (manager::getInstalledVersion ("Glintscope"), "1.4.0");
+
+    // Other names are not confused with it, and an empty name finds nothing even when a bundle
+    // called just ".vst3" lies there.
+    EXPECT_FALSE (manager::isBundleInstalled ("Glint"));
+    ASSERT_TRUE (folder.getChildFile (".vst3").createDirectory());
+    EXPECT_TRUE (manager::findInstalledBundles ("").isEmpty());
+    EXPECT_FALSE (manager::isBundleInstalled (""));
+
+    // Removing the bundle is noticed at the next call.
+    ASSERT_TRUE (bundle.deleteRecursively());
+    EXPECT_FALSE (manager::isBundleInstalled ("Glintscope"));
+    EXPECT_EQ (manager::getInstalledVersion ("Glintscope"), "");
+
+    // A single file with the bundle's name counts as installed, without a version.
+    const auto single = folder.getChildFile ("Glintscope.vst3");
+    ASSERT_TRUE (single.replaceWithText ("not a bundle"));
+    EXPECT_EQ (manager::findInstalledBundles ("Glintscope"), juce::Array<juce::File> ({ single }));
+    EXPECT_TRUE (manager::isBundleInstalled ("Glintscope"));
+    EXPECT_EQ (manager::readPlistVersion (single), "");
+    EXPECT_EQ (manager::readModuleInfoVersion (single), "");
+    EXPECT_EQ (manager::getInstalledVersion ("Glintscope"), "");
+}
+
+TEST (InstallLocations, VersionComesFromPropertyListThenModuleInfo)
+{
+    IsolatedEnvironment env;
+
+    const juce::String moduleInfo = R"({ "Name": "Glintscope", "Version": "1.3.2" })";
+    const juce::String versionKey = "<key>CFBundleShortVersionString</key>";
+
+    struct Case { const char* what; juce::String plist, moduleInfo, fromPlist, fromModuleInfo, installed; };
+    const Case cases[] = {
+        { "property list wins", plistWithVersion ("1.4.0"), moduleInfo, "1.4.0", "1.3.2", "1.4.0" },
+        { "texts are trimmed",
+          plistWithDict ("<key>  CFBundleShortVersionString\n</key>\n<string>  2.0.1 \n</string>"), {},
+          "2.0.1", "", "2.0.1" },
+        { "no property list", {}, moduleInfo, "", "1.3.2", "1.3.2" },
+        { "value is an integer",
+          plistWithDict (versionKey + "<integer>3</integer><key>Other</key><string>9.9</string>"),
+          moduleInfo, "", "1.3.2", "1.3.2" },
+        { "key is the last element", plistWithDict ("<key>A</key><string>x</string>" + versionKey),
+          moduleInfo, "", "1.3.2", "1.3.2" },
+        { "a key in between clears it",
+          plistWithDict (versionKey + "<key>CFBundleVersion</key><string>5.5</string>"), moduleInfo,
+          "", "1.3.2", "1.3.2" },
+        { "values under other keys are passed over",
+          plistWithDict ("<key>A</key><string>0.1</string><array><string>x</string></array>"
+                         + versionKey + "<string>4.2</string>"), moduleInfo, "4.2", "1.3.2", "4.2" },
+        { "binary property list", "bplist00\x01\x02\x03 not xml", moduleInfo, "", "1.3.2", "1.3.2" },
+        { "malformed XML", "<plist><dict><key>CFBundleShortVersionString</key><string>1.0", moduleInfo,
+          "", "1.3.2", "1.3.2" },
+        { "no dict", "<plist><array><string>1.0</string></array></plist>", moduleInfo, "", "1.3.2", "1.3.2" },
+        { "module info root is an array", {}, R"([ { "Version": "1.0" } ])", "", "", "" },
+        { "module info without Version", {}, R"({ "Name": "Glintscope" })", "", "", "" },
+        { "module info not JSON", {}, "Version = 1.0", "", "", "" },
+        { "no metadata at all", {}, {}, "", "", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto bundle = makeBundle ("Glintscope", c.plist, c.moduleInfo);
+
+        EXPECT_EQ (manager::readPlistVersion (bundle), c.fromPlist);
+        EXPECT_EQ (manager::readModuleInfoVersion (bundle), c.fromModuleInfo);
+        EXPECT_EQ (manager::getInstalledVersion ("Glintscope"), c.installed);
+        EXPECT_TRUE (manager::isBundleInstalled ("Glintscope"));
+
+        ASSERT_TRUE (bundle.deleteRecursively());
+    }
+}
