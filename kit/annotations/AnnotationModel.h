@@ -1,0 +1,83 @@
+#pragma once
+
+#include <memory>
+#include "kit/annotations/AnnotationRecords.h"
+
+/** The annotation document: the five arrays of records, two display flags, a linear undo history
+    of serialised documents and the colour cycle.
+
+    The host owns one model and hands references to every view. Views append records and edit
+    fields in place, then call notifyListeners; an undoable change calls pushUndoState first.
+    Everything runs on the message thread.
+*/
+class AnnotationModel
+{
+public:
+    /** Told synchronously after every change of the document. */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void annotationModelChanged() = 0;
+    };
+
+    /** The most states the undo history keeps. */
+    static constexpr int maxUndoStates = 100;
+
+    AnnotationModel() = default;
+
+    juce::OwnedArray<Measurement> measurements;
+    juce::OwnedArray<Band> bands;
+    juce::OwnedArray<Modification> modifications;
+    juce::OwnedArray<Stroke> strokes;
+    juce::OwnedArray<Snapshot> snapshots;
+    juce::ListenerList<Listener, juce::Array<Listener*, juce::DummyCriticalSection>> listeners;
+    bool snapshotsVisible = true;
+    bool layersVisible = true;
+    juce::OwnedArray<juce::XmlElement> undoStates;   ///< whole serialised documents, oldest first
+    int undoPosition = 0;                            ///< index of the state the next undo moves to, plus one
+    int colourCounter = 0;                           ///< colours handed out by nextColour
+
+    void addListener (Listener* listener);
+    void removeListener (Listener* listener);
+
+    /** Calls annotationModelChanged on every listener, in registration order. */
+    void notifyListeners();
+
+    /** The first measurement (lowest index) with this id, or nullptr. */
+    Measurement* findMeasurement (const juce::Uuid& id) const;
+
+    /** The first band (lowest index) with this id, or nullptr. */
+    Band* findBand (const juce::Uuid& id) const;
+
+    /** Remove and delete the last record (highest index) with this id; notifies only when one
+        was removed. */
+    void removeMeasurement (const juce::Uuid& id);
+    void removeStroke (const juce::Uuid& id);
+    void removeSnapshot (const juce::Uuid& id);
+
+    /** The next colour of annotationPalette, cycling after the tenth. */
+    juce::Colour nextColour();
+
+    /** The whole document as an "Annotations" element tree. Changes nothing, notifies nobody. */
+    std::unique_ptr<juce::XmlElement> toXml() const;
+
+    /** Replaces the records and both flags with what the element holds, then notifies once.
+        Accepts any element and never fails; the undo history and the colour counter stay. */
+    void fromXml (const juce::XmlElement& element);
+
+    /** Records the document as it is now, just before an undoable change. */
+    void pushUndoState();
+
+    /** Steps back one change; does nothing at the start of the history. */
+    void undo();
+
+    /** Steps forward one change; does nothing at the end of the history. */
+    void redo();
+
+private:
+    void loadUndoState (int index);
+    void trimOldestUndoStates();
+
+    JUCE_DECLARE_NON_COPYABLE (AnnotationModel)
+};
