@@ -8,7 +8,7 @@ juce_dir="$cache_root/juce"
 
 packages=(pkg-config ninja-build cmake g++ ccache libfreetype-dev libfontconfig1-dev libcurl4-gnutls-dev
           libx11-dev libxext-dev libxinerama-dev libxrandr-dev libxcursor-dev libxi-dev libxrender-dev libxcomposite-dev zlib1g-dev libpng-dev
-          libjpeg-dev libwebp-dev libgtest-dev libbenchmark-dev libcpp-httplib-dev xvfb xauth
+          libjpeg-dev libwebp-dev libgtest-dev libbenchmark-dev libcpp-httplib-dev libssl-dev xvfb xauth
           fonts-dejavu-core zip unzip curl clang-14 libclang-rt-14-dev)
 
 as_root() { if [ "$(id -u)" = 0 ]; then "$@"; else sudo "$@"; fi; }
