@@ -53,6 +53,12 @@ namespace
         return true;
     }
 
+    // A JSON object; the framework's isObject() is also true for arrays.
+    bool isJsonObject (const juce::var& v)
+    {
+        return v.getDynamicObject() != nullptr;
+    }
+
     // The member of an object named exactly as given, or nullptr. Platform names come from the
     // caller and may be anything, including empty, so they are matched as text.
     const juce::var* member (const juce::var& object, const juce::String& name)
@@ -104,7 +110,7 @@ namespace cvn
         juce::var root;
         if (! safeToParse (manifestText)
             || juce::JSON::parse (manifestText, root).failed()
-            || ! root.isObject())
+            || ! isJsonObject (root))
         {
             info.error = "Could not parse the update manifest";
             return info;
@@ -116,14 +122,14 @@ namespace cvn
         info.notesUrl = text (root, "notes_url");
 
         auto* platforms = member (root, "platforms");
-        if (platforms == nullptr || ! platforms->isObject())
+        if (platforms == nullptr || ! isJsonObject (*platforms))
         {
             info.error = "Update manifest has no platforms block";
             return info;
         }
 
         auto* block = member (*platforms, platform);
-        if (block == nullptr || ! block->isObject())
+        if (block == nullptr || ! isJsonObject (*block))
         {
             info.error = "No release published for platform: " + platform;
             return info;
@@ -143,7 +149,7 @@ namespace cvn
             for (auto& f : *formats->getArray())
                 info.formats.add (f.toString());
 
-        if (auto* installer = member (root, "installer"); installer != nullptr && installer->isObject())
+        if (auto* installer = member (root, "installer"); installer != nullptr && isJsonObject (*installer))
             info.installer = text (*installer, platform);
 
         info.updateAvailable = isNewer (info.latestVersion, info.currentVersion);

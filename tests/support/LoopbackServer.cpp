@@ -2,6 +2,10 @@
 
 #include <httplib.h>
 #include <stdexcept>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace rackhold::test
 {
@@ -78,8 +82,27 @@ namespace rackhold::test
 
     int LoopbackServer::closedPort()
     {
-        httplib::Server probe;
-        const int port = probe.bind_to_any_port ("127.0.0.1");
-        return port; // the socket closes with the server object
+        // Bound but never listening, then closed: connections are refused at once. (A server
+        // object that only bound would keep listening on the port, so connections would hang.)
+        const int sock = ::socket (AF_INET, SOCK_STREAM, 0);
+        if (sock < 0)
+            throw std::runtime_error ("cannot create a socket");
+
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
+        socklen_t length = sizeof (address);
+
+        int port = 0;
+        if (::bind (sock, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0
+            && ::getsockname (sock, reinterpret_cast<sockaddr*> (&address), &length) == 0)
+            port = ntohs (address.sin_port);
+
+        ::close (sock);
+
+        if (port <= 0)
+            throw std::runtime_error ("cannot bind a loopback port");
+
+        return port;
     }
 }
