@@ -2,7 +2,7 @@
 
 #include <optional>
 #include <juce_gui_basics/juce_gui_basics.h>
-#include "kit/IconFactory.h"
+#include "kit/Icons.h"
 #include "kit/Theme.h"
 
 /** The kit's small square tool button: no frame and no fill, only an icon (or a short text) in an

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace rackhold::test
+{
+    /** A left-button mouse event at a local position of a component, as the framework would
+        deliver it; handlers are then called directly, without a window. */
+    inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<float> position,
+                                     juce::Point<float> downPosition = {}, bool dragged = false)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), position,
+                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                 juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, 1, dragged };
+    }
+
+    /** One notch of a mouse wheel; a negative deltaY scrolls down. */
+    inline juce::MouseWheelDetails wheelDelta (float deltaY)
+    {
+        juce::MouseWheelDetails details;
+        details.deltaX = 0.0f;
+        details.deltaY = deltaY;
+        details.isReversed = false;
+        details.isSmooth = false;
+        details.isInertial = false;
+        return details;
+    }
+
+    /** A flat square icon in the requested colour, standing in for an SVG icon. */
+    inline std::unique_ptr<juce::Drawable> squareIcon (juce::Colour colour)
+    {
+        auto d = std::make_unique<juce::DrawablePath>();
+        juce::Path p;
+        p.addRectangle (0.0f, 0.0f, 24.0f, 24.0f);
+        d->setPath (p);
+        d->setFill (colour);
+        return d;
+    }
+}
