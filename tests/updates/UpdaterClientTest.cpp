@@ -85,6 +85,14 @@ namespace
     };
 }
 
+/** Every test that talks to the feed gets its own environment and loopback server. */
+class UpdaterClientFeed : public ::testing::Test
+{
+protected:
+    IsolatedEnvironment env;
+    LoopbackServer server;
+};
+
 TEST (UpdaterClient, ConfigurationAndDerivedNames)
 {
     EXPECT_EQ (cvn::UpdaterClient::Config().minCheckIntervalMs, 86400000);
@@ -114,10 +122,8 @@ TEST (UpdaterClient, ConfigurationAndDerivedNames)
     EXPECT_EQ (client.getFeedUrl(), "http://h/a b/c/update.json");
 }
 
-TEST (UpdaterClient, FetchStoresTheManifestAndAnswersLater)
+TEST_F (UpdaterClientFeed, FetchStoresTheManifestAndAnswersLater)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     const auto body = manifest ("1.2.0") + "\n  ";
     server.serve (feedPath(), 200, body.toStdString(), "application/json");
 
@@ -142,10 +148,8 @@ TEST (UpdaterClient, FetchStoresTheManifestAndAnswersLater)
     EXPECT_TRUE (client.checkedRecently());
 }
 
-TEST (UpdaterClient, FailuresReachTheCallbackAndWriteNothing)
+TEST_F (UpdaterClientFeed, FailuresReachTheCallbackAndWriteNothing)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     server.serve ("/feed/missing/update.json", 404, "gone");
     server.serve ("/feed/broken/update.json", 502, "");
     server.serve ("/feed/blank/update.json", 200, " \n");
@@ -182,10 +186,8 @@ TEST (UpdaterClient, FailuresReachTheCallbackAndWriteNothing)
     }
 }
 
-TEST (UpdaterClient, BodiesThatAreNotManifestsAreCachedAndReportTheParserError)
+TEST_F (UpdaterClientFeed, BodiesThatAreNotManifestsAreCachedAndReportTheParserError)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
 
     struct Case { juce::String productId; juce::String body; const char* error; };
     const Case cases[] = {
@@ -211,10 +213,8 @@ TEST (UpdaterClient, BodiesThatAreNotManifestsAreCachedAndReportTheParserError)
     }
 }
 
-TEST (UpdaterClient, UnforcedChecksWithinTheIntervalAnswerFromTheCache)
+TEST_F (UpdaterClientFeed, UnforcedChecksWithinTheIntervalAnswerFromTheCache)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     server.serve (feedPath(), 200, manifest ("1.5").toStdString());
 
     cvn::UpdaterClient client (config (server));
@@ -247,10 +247,8 @@ TEST (UpdaterClient, UnforcedChecksWithinTheIntervalAnswerFromTheCache)
     EXPECT_EQ (server.hits (feedPath()), 3);
 }
 
-TEST (UpdaterClient, CacheIsBypassedWhenOldOffOrStale)
+TEST_F (UpdaterClientFeed, CacheIsBypassedWhenOldOffOrStale)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     server.serve (feedPath(), 200, manifest ("3.0").toStdString());
     const auto now = juce::Time::currentTimeMillis();
 
@@ -297,10 +295,8 @@ TEST (UpdaterClient, CacheIsBypassedWhenOldOffOrStale)
     }
 }
 
-TEST (UpdaterClient, CachedAnswerWithoutManifestIsAnEmptyRecord)
+TEST_F (UpdaterClientFeed, CachedAnswerWithoutManifestIsAnEmptyRecord)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     cvn::UpdaterClient client (config (server));
     EXPECT_TRUE (client.markChecked());
 
@@ -313,10 +309,8 @@ TEST (UpdaterClient, CachedAnswerWithoutManifestIsAnEmptyRecord)
     EXPECT_EQ (info.currentVersion, "1.0");
 }
 
-TEST (UpdaterClient, CachedAnswerOfAnUnparsableManifestCarriesTheParserError)
+TEST_F (UpdaterClientFeed, CachedAnswerOfAnUnparsableManifestCarriesTheParserError)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     SettingsStore::write ("glintscope.windows.lastCheckTimeMs", juce::String (juce::Time::currentTimeMillis()));
     SettingsStore::write ("glintscope.windows.lastManifest", "[]");
 
@@ -325,10 +319,8 @@ TEST (UpdaterClient, CachedAnswerOfAnUnparsableManifestCarriesTheParserError)
     EXPECT_EQ (server.hits (feedPath()), 0);
 }
 
-TEST (UpdaterClient, EmptyCallbackDoesNothing)
+TEST_F (UpdaterClientFeed, EmptyCallbackDoesNothing)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     server.serve (feedPath(), 200, manifest ("2.0").toStdString());
 
     cvn::UpdaterClient client (config (server));
@@ -341,10 +333,8 @@ TEST (UpdaterClient, EmptyCallbackDoesNothing)
     EXPECT_EQ (server.hits (feedPath()), 1);
 }
 
-TEST (UpdaterClient, ConcurrentChecksEachGetAnAnswer)
+TEST_F (UpdaterClientFeed, ConcurrentChecksEachGetAnAnswer)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     server.serve (feedPath(), 200, manifest ("2.0").toStdString());
 
     cvn::UpdaterClient client (config (server));
@@ -357,10 +347,8 @@ TEST (UpdaterClient, ConcurrentChecksEachGetAnAnswer)
         EXPECT_EQ (a.latestVersion, "2.0");
 }
 
-TEST (UpdaterClient, ResultForADestroyedClientIsDropped)
+TEST_F (UpdaterClientFeed, ResultForADestroyedClientIsDropped)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     Gate gate;
     server.handle (feedPath(), gate.handler (manifest ("2.0").toStdString()));
 
@@ -383,10 +371,8 @@ TEST (UpdaterClient, ResultForADestroyedClientIsDropped)
     EXPECT_EQ (stored ("glintscope.windows.lastManifest"), "");
 }
 
-TEST (UpdaterClient, CachedAnswerStillArrivesAfterTheClientIsGone)
+TEST_F (UpdaterClientFeed, CachedAnswerStillArrivesAfterTheClientIsGone)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     Answers answers;
 
     {
@@ -461,10 +447,8 @@ TEST (UpdaterClient, SkippedVersionAndCheckTime)
     }
 }
 
-TEST (UpdaterClient, WritersKeepEachOthersKeys)
+TEST_F (UpdaterClientFeed, WritersKeepEachOthersKeys)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     server.serve (feedPath ("manager"), 200, manifest ("0.3.0").toStdString());
     server.serve (feedPath ("glintscope"), 200, manifest ("1.4").toStdString());
 
@@ -502,10 +486,8 @@ TEST (UpdaterClient, WritersKeepEachOthersKeys)
     EXPECT_GT (stored ("glintscope.windows.lastCheckTimeMs").getLargeIntValue(), 0);
 }
 
-TEST (UpdaterClient, SecondClientOfTheSameProductAnswersFromTheFirstOnesFetch)
+TEST_F (UpdaterClientFeed, SecondClientOfTheSameProductAnswersFromTheFirstOnesFetch)
 {
-    IsolatedEnvironment env;
-    LoopbackServer server;
     server.serve (feedPath(), 200, manifest ("1.7").toStdString());
 
     cvn::UpdaterClient first (config (server));
