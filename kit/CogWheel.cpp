@@ -13,6 +13,25 @@ namespace
         glyphs.addLineOfText (font, text, 0.0f, 0.0f);
         return glyphs.getBoundingBox (0, -1, true).getWidth();
     }
+
+    /** An animation of value from wherever it is when the animation starts to target. */
+    juce::Animator makeTween (juce::Component& owner, int durationMs,
+                              juce::ValueAnimatorBuilder::EasingFn easing, float& value, float target)
+    {
+        return juce::ValueAnimatorBuilder {}
+            .withDurationMs (durationMs)
+            .withEasing (std::move (easing))
+            .withOnStartReturningValueChangedCallback ([&owner, &value, target]
+            {
+                const auto start = value;
+                return [&owner, &value, start, target] (float v)
+                {
+                    value = start + (target - start) * v;
+                    owner.repaint();
+                };
+            })
+            .build();
+    }
 }
 
 float wrapAngleDelta (float delta)
@@ -380,20 +399,7 @@ void CogWheel::startFade()
     if (shown)
         setVisible (true);
 
-    fade = juce::ValueAnimatorBuilder {}
-               .withDurationMs (Theme::fadeMs())
-               .withEasing (juce::Easings::createEaseInOut())
-               .withOnStartReturningValueChangedCallback ([this, target]
-               {
-                   const auto start = alpha;
-                   return [this, start, target] (float v)
-                   {
-                       alpha = start + (target - start) * v;
-                       repaint();
-                   };
-               })
-               .build();
-
+    fade = makeTween (*this, Theme::fadeMs(), juce::Easings::createEaseInOut(), alpha, target);
     updater.addAnimator (*fade, [this] { finishFade(); });
     fade->start();
 }
@@ -418,20 +424,7 @@ void CogWheel::startTurn()
         return;
     }
 
-    turn = juce::ValueAnimatorBuilder {}
-               .withDurationMs (Theme::turnMs())
-               .withEasing (juce::Easings::createEaseOut())
-               .withOnStartReturningValueChangedCallback ([this, target]
-               {
-                   const auto start = angle;
-                   return [this, start, target] (float v)
-                   {
-                       angle = start + (target - start) * v;
-                       repaint();
-                   };
-               })
-               .build();
-
+    turn = makeTween (*this, Theme::turnMs(), juce::Easings::createEaseOut(), angle, target);
     updater.addAnimator (*turn, [this] { snapAngle(); });
     turn->start();
 }
