@@ -1,5 +1,5 @@
 #include "updates/Manifest.h"
-#include "updates/UpdateConstants.h"
+#include "updates/UntrustedText.h"
 #include "updates/VersionOrder.h"
 
 #include <cmath>
@@ -7,52 +7,6 @@
 
 namespace
 {
-    // The JSON reader recurses once per nested array or object and accumulates integer digits
-    // in a 64-bit value without an overflow check. A feed is not trusted input, so documents that
-    // would overflow the stack or the accumulator are turned away before they reach the reader.
-    // No real manifest nests deeply or carries numbers of more than 18 digits.
-    bool safeToParse (const juce::String& text)
-    {
-        constexpr int maxDigitRun = 18;
-        int depth = 0, digitRun = 0;
-        juce::juce_wchar quote = 0;
-
-        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
-        {
-            const auto c = *p;
-
-            if (quote != 0)
-            {
-                if (c == '\\')
-                {
-                    if ((++p).isEmpty())
-                        break;
-                }
-                else if (c == quote)
-                {
-                    quote = 0;
-                }
-                continue;
-            }
-
-            digitRun = (c >= '0' && c <= '9') ? digitRun + 1 : 0;
-            if (digitRun > maxDigitRun)
-                return false;
-
-            if (c == '"' || c == '\'')
-                quote = c;
-            else if (c == '[' || c == '{')
-            {
-                if (++depth > cvn::UpdateConstants::maxManifestNesting)
-                    return false;
-            }
-            else if (c == ']' || c == '}')
-                depth = juce::jmax (0, depth - 1);
-        }
-
-        return true;
-    }
-
     // A JSON object; the framework's isObject() is also true for arrays.
     bool isJsonObject (const juce::var& v)
     {
@@ -108,9 +62,7 @@ namespace cvn
         info.currentVersion = currentVersion;
 
         juce::var root;
-        if (! safeToParse (manifestText)
-            || juce::JSON::parse (manifestText, root).failed()
-            || ! isJsonObject (root))
+        if (! parseUntrustedJson (manifestText, root) || ! isJsonObject (root))
         {
             info.error = "Could not parse the update manifest";
             return info;

@@ -1,7 +1,15 @@
 #include "updates/VersionOrder.h"
+#include "updates/UntrustedText.h"
 
 namespace
 {
+    // Text that is not well-formed UTF-8 names no version: the framework's string operations
+    // would read past its end.
+    juce::String trimmedVersion (const juce::String& version)
+    {
+        return cvn::isWellFormedText (version) ? version.trim() : juce::String();
+    }
+
     // The digits a token starts with (after white space), without leading zeros, so that two
     // tokens compare as numbers of any length: a version token beyond the range of int must not
     // wrap around and sort before a small one. A token that starts with anything else is 0 (""),
@@ -48,7 +56,7 @@ namespace cvn
 {
     void splitVersion (const juce::String& version, juce::String& core, juce::String& preRelease)
     {
-        const auto trimmed = version.trim();
+        const auto trimmed = trimmedVersion (version);
         const int dash = trimmed.indexOfChar ('-');
 
         if (dash >= 0)
@@ -90,10 +98,10 @@ namespace cvn
 
     bool isNewer (const juce::String& candidate, const juce::String& current)
     {
-        if (candidate.trim().isEmpty())
+        if (trimmedVersion (candidate).isEmpty())
             return false;
 
-        if (current.trim().isEmpty())
+        if (trimmedVersion (current).isEmpty())
             return true;
 
         return compareVersions (candidate, current) > 0;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "updates/Manifest.h"
+#include "updates/VersionOrder.h"
 
 namespace
 {
@@ -195,6 +196,22 @@ TEST (ParseManifest, HostileDocumentsGiveTheParseError)
     const auto dots = cvn::parseManifest (R"({ "platforms": { "windows": { "version": "....." } } })", "windows", "1.0");
     EXPECT_TRUE (dots.isValid());
     EXPECT_FALSE (dots.updateAvailable);
+}
+
+// Bytes that are not UTF-8 (a stray continuation byte, as a fuzzer found) made the framework's
+// string operations read past the text's end; they are refused as unparsable instead.
+TEST (ParseManifest, MalformedUtf8IsRefusedNotRead)
+{
+    const char tabsThenStrayByte[] = "\t\t\t\t\t\t\t\t\t\t\t\t\t\x85";
+    const char inVersion[] = "{ \"platforms\": { \"windows\": { \"version\": \"\t\x85\" } } }";
+
+    for (const char* bytes : { tabsThenStrayByte, inVersion })
+    {
+        const auto text = juce::String::fromUTF8 (bytes, (int) strlen (bytes));
+        EXPECT_EQ (cvn::parseManifest (text, "windows", "1.0").error, "Could not parse the update manifest");
+        EXPECT_EQ (cvn::compareVersions (text, "1.0"), -1);
+        EXPECT_FALSE (cvn::isNewer (text, "1.0"));
+    }
 }
 
 TEST (ParseManifest, ManyMegabytesStillParse)
