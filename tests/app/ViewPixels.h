@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <juce_gui_basics/juce_gui_basics.h>
+#include "support/Snapshot.h"
+
+namespace rackhold::test
+{
+    /** Paints a component (and its children) into a transparent image of its size, and writes
+        it as a snapshot when RACKHOLD_SNAPSHOT_DIR is set. */
+    inline juce::Image renderComponent (juce::Component& component, const juce::String& snapshotName)
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()),
+                           juce::jmax (1, component.getHeight()), true);
+        {
+            juce::Graphics g (image);
+            component.paintEntireComponent (g, true);
+        }
+        writeSnapshot (image, snapshotName);
+        return image;
+    }
+
+    /** Runs a painter into a transparent image of the given size, with a snapshot as above. */
+    template <typename Painter>
+    juce::Image renderWith (int width, int height, const juce::String& snapshotName, Painter&& painter)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        {
+            juce::Graphics g (image);
+            painter (g);
+        }
+        writeSnapshot (image, snapshotName);
+        return image;
+    }
+
+    /** Colours equal within a small rounding allowance per channel (anti-aliasing and
+        premultiplication move the last bits). */
+    inline ::testing::AssertionResult coloursNear (juce::Colour actual, juce::Colour expected, int tolerance = 3)
+    {
+        const auto close = [tolerance] (int a, int b) { return std::abs (a - b) <= tolerance; };
+
+        if (close (actual.getAlpha(), expected.getAlpha()) && close (actual.getRed(), expected.getRed())
+            && close (actual.getGreen(), expected.getGreen()) && close (actual.getBlue(), expected.getBlue()))
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "got " << actual.toDisplayString (true)
+                                             << ", expected " << expected.toDisplayString (true);
+    }
+}
