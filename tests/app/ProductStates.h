@@ -1,0 +1,85 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include "../kit/ThemeFixture.h"
+#include "support/IsolatedEnvironment.h"
+#include "support/LoopbackServer.h"
+#include "support/MessageLoop.h"
+#include "updates/ProductModel.h"
+
+namespace rackhold::test
+{
+    /** A product model's observable state, applied in one go and announced like the model does. */
+    struct ProductState
+    {
+        bool valid = true;
+        bool update = false;
+        bool checking = false;
+        bool busy = false;
+        juce::String error;
+
+        static ProductState upToDate()   { return {}; }
+        static ProductState withUpdate() { ProductState s; s.update = true; return s; }
+        static ProductState checkingFirst() { ProductState s; s.valid = false; s.checking = true; return s; }
+        static ProductState installing() { ProductState s; s.busy = true; return s; }
+        static ProductState failed()     { ProductState s; s.valid = false; s.error = "Couldn't reach the feed"; return s; }
+    };
+
+    inline cvn::UpdateInfo releaseRecord (const juce::String& version, bool updateAvailable,
+                                          const juce::String& notesUrl = {})
+    {
+        cvn::UpdateInfo info;
+        info.latestVersion = version;
+        info.updateAvailable = updateAvailable;
+        info.notesUrl = notesUrl;
+        return info;
+    }
+
+    inline cvn::UpdateInfo failedRecord (const juce::String& error)
+    {
+        cvn::UpdateInfo info;
+        info.error = error;
+        return info;
+    }
+
+    inline void applyState (manager::ProductModel& model, const ProductState& state)
+    {
+        model.latest = state.valid ? releaseRecord ("2.0.0", state.update) : failedRecord (state.error);
+        model.checking = state.checking;
+        model.busy = state.busy;
+        model.progressText = state.busy ? "Downloading..." : "";
+        model.sendSynchronousChangeMessage();
+    }
+
+    /** Theme reset, isolated files and environment, and a loopback feed the models point at. */
+    class ProductViewFixture : public ThemeFixture
+    {
+    protected:
+        ProductViewFixture() { env.set ("CVN_FEED_URL", server.url ("/feed")); }
+
+        std::unique_ptr<manager::ProductModel> makeModel (const juce::String& id, const juce::String& name)
+        {
+            return std::make_unique<manager::ProductModel> (id, name, name, "");
+        }
+
+        /** Serves a manifest for the product with one windows release; extra JSON members go
+            into the platform block. */
+        void serveManifest (const juce::String& id, const std::string& version, const std::string& extraMembers = {})
+        {
+            server.serve ("/feed/" + id.toStdString() + "/update.json", 200,
+                          R"({ "product": ")" + id.toStdString() + R"(", "platforms": { "windows": { "version": ")"
+                              + version + "\"" + (extraMembers.empty() ? "" : ", " + extraMembers) + " } } }",
+                          "application/json");
+        }
+
+        static void checkAndWait (manager::ProductModel& model)
+        {
+            model.checkForUpdate (true);
+            ASSERT_TRUE (runLoopUntil ([&] { return ! model.checking; }));
+        }
+
+        IsolatedEnvironment env;
+        LoopbackServer server;
+    };
+}
