@@ -1,0 +1,402 @@
+#include "app/DetailView.h"
+#include "app/BrowserLauncher.h"
+#include "app/ProductIcon.h"
+
+namespace manager
+{
+    namespace
+    {
+        namespace Text
+        {
+            const char* const versionPrefix = "Version ";
+            const char* const versionChecking = "Checking the feed...";
+            const char* const versionUnavailable = "Version unavailable";
+            const char* const notesHeader = "Release notes";
+            const char* const notesHeaderPrefix = "Release notes - v";
+            const char* const openOnline = "Open online";
+            const char* const notesLoading = "Loading the release notes...";
+            const char* const notesOnline = "These release notes aren't available to read here yet - use **Open online** to read them on the site.";
+            const char* const notesMissing = "Release notes aren't available for this product yet.";
+            const char* const feedChecking = "Checking the release feed...";
+        }
+
+        namespace Size
+        {
+            constexpr float title = 23.0f, version = 13.0f, status = 12.5f, notesHeader = 14.0f;
+            constexpr float body = 13.5f, heading = 16.5f;
+            constexpr float boldGrowth = 0.5f, codeShrink = 0.5f;
+        }
+
+        namespace Layout
+        {
+            constexpr int marginX = 28, marginY = 24;
+            constexpr int headerHeight = 64;
+            constexpr int actionWidth = 160, actionHeight = 38, actionGap = 18;
+            constexpr int iconColumn = 72, iconSize = 56;
+            constexpr int titleHeight = 30, titleGap = 4;
+            constexpr int lineHeight = 18, versionWidth = 150;
+            constexpr int headerGap = 20, separatorY = 88;
+            constexpr int notesRowHeight = 28, openWidth = 130, openHeight = 26, openGap = 14;
+            constexpr int viewportGap = 10;
+            constexpr int paneMinLayoutWidth = 80, panePadding = 14;
+            constexpr int textMinWidth = 60, textMinHeight = 40, textBottomPadding = 4;
+        }
+
+        constexpr float lineSpacing = 4.0f;
+
+        juce::Font plainFont (float height) { return juce::Font (juce::FontOptions (height)); }
+        juce::Font boldFont (float height)  { return juce::Font (juce::FontOptions (height, juce::Font::bold)); }
+
+        const juce::String& bulletMarker()
+        {
+            static const juce::String marker = juce::String ("   ") + juce::String::charToString ((juce::juce_wchar) 0x2022) + "   ";
+            return marker;
+        }
+
+        bool hasVersion (const cvn::UpdateInfo& info)
+        {
+            return info.isValid() && info.latestVersion.isNotEmpty();
+        }
+
+        /** The index of ". " when it ends a one- or two-digit number at the start, else -1. */
+        int numberedItemPoint (const juce::String& line)
+        {
+            const auto i = line.indexOf (". ");
+            return (i == 1 || i == 2) && line.substring (0, i).containsOnly ("0123456789") ? i : -1;
+        }
+    }
+
+    //==============================================================================
+    void appendInlineMarkdown (juce::AttributedString& target, juce::String text, float size, juce::Colour colour)
+    {
+        const auto appendRun = [&target] (const juce::String& run, const juce::Font& font, juce::Colour c)
+        {
+            // Empty runs add nothing to the text and would only leave empty attributes behind.
+            if (run.isNotEmpty())
+                target.append (run, font, c);
+        };
+
+        const auto plain = plainFont (size);
+
+        while (text.isNotEmpty())
+        {
+            const auto b = text.indexOf ("**");
+            const auto c = text.indexOfChar ('`');
+            const bool bold = b >= 0 && (c < 0 || b < c);
+            const juce::String marker = bold ? "**" : "`";
+            const auto pos = bold ? b : c;
+
+            if (pos < 0)
+            {
+                appendRun (text, plain, colour);
+                return;
+            }
+
+            appendRun (text.substring (0, pos), plain, colour);
+
+            const auto close = text.indexOf (pos + marker.length(), marker);
+
+            if (close < 0)
+            {
+                appendRun (text.substring (pos), plain, colour);
+                return;
+            }
+
+            const auto inner = text.substring (pos + marker.length(), close);
+
+            if (bold)
+                appendRun (inner, boldFont (size + Size::boldGrowth), Theme::textPrimary());
+            else
+                appendRun (inner, plainFont (size - Size::codeShrink), Theme::accent());
+
+            text = text.substring (close + marker.length());
+        }
+    }
+
+    //==============================================================================
+    DetailView::MarkdownPane::MarkdownPane()
+    {
+        setInterceptsMouseClicks (false, false);
+        Theme::addListener (this);
+    }
+
+    DetailView::MarkdownPane::~MarkdownPane()
+    {
+        Theme::removeListener (this);
+    }
+
+    void DetailView::MarkdownPane::setMarkdown (const juce::String& newMarkdown)
+    {
+        if (newMarkdown == markdown)
+            return;
+
+        markdown = newMarkdown;
+        rebuild();
+    }
+
+    void DetailView::MarkdownPane::setLayoutWidth (int newWidth)
+    {
+        if (newWidth == layoutWidth)
+            return;
+
+        layoutWidth = newWidth;
+        rebuild();
+    }
+
+    juce::AttributedString DetailView::MarkdownPane::toAttributedString (const juce::String& markdown)
+    {
+        juce::AttributedString text;
+        text.setJustification (juce::Justification::topLeft);
+        text.setLineSpacing (lineSpacing);
+
+        const auto body = plainFont (Size::body);
+        const auto heading = boldFont (Size::heading);
+        const auto marker = plainFont (Size::body);
+        const auto bodyColour = Theme::textBody();
+        const auto headingColour = Theme::textPrimary();
+        const auto markerColour = Theme::accent();
+
+        bool seenText = false;
+
+        for (const auto& line : juce::StringArray::fromLines (markdown))
+        {
+            const auto t = line.trim();
+
+            if (t.isEmpty())
+            {
+                text.append ("\n", body, bodyColour);
+                continue;
+            }
+
+            if (t.startsWithChar ('#'))
+            {
+                auto h = t;
+
+                while (h.startsWithChar ('#'))
+                    h = h.substring (1).trimStart();
+
+                if (seenText)
+                    text.append ("\n", heading, headingColour);
+
+                text.append (h + "\n", heading, headingColour);
+            }
+            else if (t.startsWithChar ('-') || t.startsWithChar ('*'))
+            {
+                text.append (bulletMarker(), marker, markerColour);
+                appendInlineMarkdown (text, t.substring (1).trim(), Size::body, bodyColour);
+                text.append ("\n", body, bodyColour);
+            }
+            else if (const auto i = numberedItemPoint (t); i >= 0)
+            {
+                text.append ("   " + t.substring (0, i + 1) + "   ", marker, markerColour);
+                appendInlineMarkdown (text, t.substring (i + 2).trim(), Size::body, bodyColour);
+                text.append ("\n", body, bodyColour);
+            }
+            else
+            {
+                appendInlineMarkdown (text, t, Size::body, bodyColour);
+                text.append ("\n", body, bodyColour);
+            }
+
+            seenText = true;
+        }
+
+        return text;
+    }
+
+    void DetailView::MarkdownPane::rebuild()
+    {
+        const auto width = juce::jmax (Layout::textMinWidth, layoutWidth);
+
+        layout.createLayout (toAttributedString (markdown), (float) width);
+        setSize (width, juce::jmax (Layout::textMinHeight,
+                                    juce::roundToInt (layout.getHeight()) + Layout::textBottomPadding));
+    }
+
+    void DetailView::MarkdownPane::paint (juce::Graphics& g)
+    {
+        layout.draw (g, {});
+    }
+
+    void DetailView::MarkdownPane::themeChanged()
+    {
+        rebuild();
+        repaint();
+    }
+
+    //==============================================================================
+    DetailView::DetailView (ProductModel& modelToShow)
+        : ChromePanel (ChromePanel::sheen),
+          model (modelToShow)
+    {
+        titleLabel.setFont (boldFont (Size::title));
+        versionLabel.setFont (boldFont (Size::version));
+        statusLabel.setFont (plainFont (Size::status));
+
+        for (auto* label : { &titleLabel, &versionLabel, &statusLabel })
+            addAndMakeVisible (label);
+
+        actionButton.onClick = [this]
+        {
+            if (onAction)
+                onAction (model);
+        };
+        addAndMakeVisible (actionButton);
+
+        notesHeaderLabel.setFont (boldFont (Size::notesHeader));
+        addAndMakeVisible (notesHeaderLabel);
+
+        openOnlineButton.setButtonText (Text::openOnline);
+        openOnlineButton.onClick = [this] { openOnline(); };
+        addAndMakeVisible (openOnlineButton);
+
+        pane = std::make_unique<MarkdownPane>();
+        viewport.setViewedComponent (pane.get(), false);
+        viewport.setScrollBarsShown (true, false, false, false);
+        addAndMakeVisible (viewport);
+
+        model.addChangeListener (this);
+        applyColours();
+        refresh();
+    }
+
+    DetailView::~DetailView()
+    {
+        model.removeChangeListener (this);
+        viewport.setViewedComponent (nullptr, false);
+        pane.reset();
+    }
+
+    juce::String DetailView::getVersionText() const
+    {
+        if (hasVersion (model.latest))
+            return Text::versionPrefix + model.latest.latestVersion;
+
+        return model.checking ? Text::versionChecking : Text::versionUnavailable;
+    }
+
+    juce::String DetailView::getOpenableNotesUrl() const
+    {
+        const auto url = model.latest.notesUrl;
+        return BrowserLauncher::isOpenable (url) ? url : juce::String();
+    }
+
+    juce::String DetailView::getPlaceholderNotes() const
+    {
+        using State = ProductModel::NotesState;
+        const auto missing = getOpenableNotesUrl().isNotEmpty() ? Text::notesOnline : Text::notesMissing;
+
+        switch (model.notesState)
+        {
+            case State::loading:     return Text::notesLoading;
+            case State::unavailable: return missing;
+            case State::loaded:      break;
+            case State::none:
+                if (model.latest.isValid())
+                    return Text::notesLoading;
+
+                // Only a check that is still running can bring notes; after a failed one
+                // there are none to wait for.
+                return model.checking ? Text::feedChecking : missing;
+        }
+
+        return {};
+    }
+
+    void DetailView::refresh()
+    {
+        titleLabel.setText (model.name, juce::dontSendNotification);
+        versionLabel.setText (getVersionText(), juce::dontSendNotification);
+        statusLabel.setText (model.getStatusText(), juce::dontSendNotification);
+
+        actionButton.setButtonText (model.getActionText());
+        actionButton.setEnabled (! model.checking && ! model.busy);
+
+        notesHeaderLabel.setText (hasVersion (model.latest) ? Text::notesHeaderPrefix + model.latest.latestVersion
+                                                            : juce::String (Text::notesHeader),
+                                  juce::dontSendNotification);
+        openOnlineButton.setEnabled (getOpenableNotesUrl().isNotEmpty());
+
+        pane->setMarkdown (model.notesState == ProductModel::NotesState::loaded ? model.notesText
+                                                                               : getPlaceholderNotes());
+
+        if (model.notesState == ProductModel::NotesState::none && model.latest.isValid())
+            model.fetchNotesAsync();
+
+        repaint();
+    }
+
+    void DetailView::applyColours()
+    {
+        titleLabel.setColour (juce::Label::textColourId, Theme::textPrimary());
+        versionLabel.setColour (juce::Label::textColourId, Theme::accent());
+        statusLabel.setColour (juce::Label::textColourId, Theme::textSecondary());
+        notesHeaderLabel.setColour (juce::Label::textColourId, Theme::textPrimary());
+    }
+
+    juce::Rectangle<int> DetailView::getIconArea() const
+    {
+        return { Layout::marginX, Layout::marginY, Layout::iconSize, Layout::iconSize };
+    }
+
+    void DetailView::resized()
+    {
+        auto area = getLocalBounds().reduced (Layout::marginX, Layout::marginY);
+        auto header = area.removeFromTop (Layout::headerHeight);
+
+        actionButton.setBounds (header.removeFromRight (Layout::actionWidth)
+                                      .withSizeKeepingCentre (Layout::actionWidth, Layout::actionHeight));
+        header.removeFromRight (Layout::actionGap);
+        header.removeFromLeft (Layout::iconColumn);
+
+        titleLabel.setBounds (header.removeFromTop (Layout::titleHeight));
+        header.removeFromTop (Layout::titleGap);
+
+        auto line = header.removeFromTop (Layout::lineHeight);
+        versionLabel.setBounds (line.removeFromLeft (Layout::versionWidth));
+        statusLabel.setBounds (line);
+
+        area.removeFromTop (Layout::headerGap);
+
+        auto notesRow = area.removeFromTop (Layout::notesRowHeight);
+        openOnlineButton.setBounds (notesRow.removeFromRight (Layout::openWidth)
+                                            .withSizeKeepingCentre (Layout::openWidth, Layout::openHeight));
+        notesRow.removeFromRight (Layout::openGap);
+        notesHeaderLabel.setBounds (notesRow);
+
+        area.removeFromTop (Layout::viewportGap);
+        viewport.setBounds (area);
+
+        if (pane != nullptr)
+            pane->setLayoutWidth (juce::jmax (Layout::paneMinLayoutWidth,
+                                              viewport.getWidth() - viewport.getScrollBarThickness() - Layout::panePadding));
+    }
+
+    void DetailView::paintContent (juce::Graphics& g)
+    {
+        drawProductIcon (g, model.id, getIconArea().toFloat());
+
+        g.setColour (Theme::separator());
+        g.fillRect (Layout::marginX, Layout::separatorY, getWidth() - 2 * Layout::marginX, 1);
+    }
+
+    void DetailView::themeChanged()
+    {
+        ChromePanel::themeChanged();
+        applyColours();
+    }
+
+    void DetailView::changeListenerCallback (juce::ChangeBroadcaster*)
+    {
+        refresh();
+    }
+
+    void DetailView::openOnline()
+    {
+        // Only the notes page is offered to the browser, never the markdown URL.
+        const auto url = model.latest.notesUrl;
+
+        if (url.isNotEmpty())
+            BrowserLauncher::open (url);
+    }
+}
