@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
+#include "kit/Icons.h"
 #include "kit/NotchToolbar.h"
+#include "kit/ThemeSelect.h"
+#include "support/Snapshot.h"
+#include "SyntheticMouse.h"
 #include "ThemeFixture.h"
+
+using rackhold::test::mouseAt;
 
 namespace
 {
@@ -262,4 +268,122 @@ TEST_F (NotchToolbarLayout, SetButtonVisibleIgnoresNullAndForeignButtons)
     EXPECT_TRUE (foreign.isVisible());
     EXPECT_TRUE (inNotch->isVisible());
     EXPECT_EQ (notch->getHeight(), 36);
+}
+
+namespace
+{
+    /** A window's content: the background, a vertical tool bar with a notch and badges, and the
+        theme selector on the bar's last button. */
+    struct ToolbarScene : juce::Component
+    {
+        ToolbarScene()
+        {
+            addAndMakeVisible (bar);
+            notch = bar.addNotch (0, 0, false);
+            auto* sidebarButton = notch->addButton ("Sidebar");
+            sidebarButton->setIcon (Icons::sidebar);
+            sidebarButton->setBadge ("3");
+            notch->addButton ("Add")->setIcon (Icons::plus);
+            auto* download = bar.addButton (1, "Download");
+            download->setIcon (Icons::download);
+            download->setBadge ("12");
+            appearance = bar.addButton (2, "Appearance");
+            appearance->setIcon (Icons::halfCircle);
+
+            setSize (220, 300);
+
+            themeSelect = std::make_unique<ThemeSelect> (*appearance);
+            themeSelect->setIconFactory (Icons::gear);
+            themeSelect->attach (*this, 1);
+            themeSelect->setLabelPlacement (CogWheel::right);
+        }
+
+        void resized() override
+        {
+            bar.setBounds (0, 0, bar.getThickness(), getHeight());
+            if (themeSelect != nullptr)
+                themeSelect->reposition();
+        }
+
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (Theme::background());
+        }
+
+        void openSelector()
+        {
+            const auto e = mouseAt (*appearance, { 12, 12 });
+            appearance->mouseDown (e);
+            themeSelect->getSelect().mouseDown (e);
+            appearance->mouseUp (e);
+            themeSelect->getSelect().mouseUp (e);
+        }
+
+        void settle()
+        {
+            clock += 1000.0;
+            themeSelect->getSelect().getWheel().advanceAnimations (clock);
+            clock += 1000.0;
+            themeSelect->getSelect().getWheel().advanceAnimations (clock);
+        }
+
+        juce::Image render()
+        {
+            juce::Image image (juce::Image::ARGB, getWidth(), getHeight(), true);
+            juce::Graphics g (image);
+            paintEntireComponent (g, true);
+            return image;
+        }
+
+        NotchToolbar bar { 1, false };
+        Notch* notch = nullptr;
+        LedToolButton* appearance = nullptr;
+        std::unique_ptr<ThemeSelect> themeSelect;
+        double clock = 0.0;
+    };
+
+    bool near (juce::Colour a, juce::Colour b, int tolerance)
+    {
+        return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+            && std::abs (a.getBlue() - b.getBlue()) <= tolerance && std::abs (a.getAlpha() - b.getAlpha()) <= tolerance;
+    }
+
+    int countNear (const juce::Image& image, juce::Rectangle<int> area, juce::Colour colour, int tolerance)
+    {
+        int n = 0;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                n += near (image.getPixelAt (x, y), colour, tolerance) ? 1 : 0;
+        return n;
+    }
+}
+
+TEST_F (NotchToolbarLayout, PaintsChromeNotchBadgesAndTheOpenThemeSelectorInBothPalettes)
+{
+    ToolbarScene scene;
+    scene.openSelector();
+    ASSERT_TRUE (scene.themeSelect->getSelect().isOpen());
+
+    for (auto mode : { Theme::ThemeMode::dark, Theme::ThemeMode::light })
+    {
+        Theme::setMode (mode);
+        scene.settle();
+        const auto image = scene.render();
+        rackhold::test::writeSnapshot (image, "notch-toolbar-" + Theme::modeToString (mode));
+
+        const auto& wheel = scene.themeSelect->getSelect().getWheel();
+        EXPECT_FLOAT_EQ (wheel.getAlpha(), 1.0f);
+        EXPECT_EQ (wheel.getLabel(), Theme::modeLabel (mode));
+
+        // The pocket (x 0 … 30, y 8 … 72) is cut through: the background shows between buttons.
+        EXPECT_TRUE (near (image.getPixelAt (29, 40), Theme::background(), 1));
+        // The bar's panel with its sheen.
+        const auto chrome = Theme::panelFill().overlaidWith (Theme::sheen().withMultipliedAlpha (Theme::sheenAlpha()));
+        EXPECT_TRUE (near (image.getPixelAt (33, 100), chrome, 2));
+        // Badges: a 10-pixel pill over the notch's first button, a wider one over the middle one.
+        EXPECT_GT (countNear (image, { 17, 15, 10, 10 }, Theme::badgeFill(), 8), 20);
+        EXPECT_GT (countNear (image, { 6 + 24 - 16, 138 + 1, 16, 10 }, Theme::badgeFill(), 8), 40);
+        // The wheel's label to the right of the wheel over the appearance button (centre 18, 280).
+        EXPECT_GT (countNear (image, { 18 + 31, 268, 80, 24 }, Theme::toolLedLit(), 40), 10);
+    }
 }

@@ -1,0 +1,513 @@
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <juce_cryptography/juce_cryptography.h>
+#include <optional>
+#include <thread>
+
+#include "support/IsolatedEnvironment.h"
+#include "support/LoopbackServer.h"
+#include "support/MessageLoop.h"
+#include "support/TestZip.h"
+#include "updates/InstallLocations.h"
+#include "updates/Installer.h"
+
+using namespace manager;
+using rackhold::test::TestZip;
+
+namespace
+{
+    void writeText (const juce::File& file, const juce::String& text)
+    {
+        file.getParentDirectory().createDirectory();
+        file.replaceWithText (text, false, false, "\n");
+    }
+
+    std::string sha256Of (const std::string& bytes)
+    {
+        return juce::SHA256 (bytes.data(), bytes.size()).toHexString().toStdString();
+    }
+
+    /** A bundle with a binary and a property list, as a plug-in maker ships it. */
+    TestZip& addBundle (TestZip& zip, const juce::String& prefix, const std::string& payload = "binary")
+    {
+        return zip.add (prefix + "/Contents/x86_64-linux/plugin.so", payload)
+                  .add (prefix + "/Contents/Info.plist", "<plist/>");
+    }
+
+    struct InstallRun
+    {
+        std::vector<std::pair<float, juce::String>> progress;
+        std::optional<InstallResult> result;
+    };
+
+    /** An isolated machine with a loopback server that serves the release archive. */
+    struct InstallerTest : ::testing::Test
+    {
+        rackhold::test::IsolatedEnvironment env;
+        rackhold::test::LoopbackServer server;
+
+        juce::File vst3() const { return getVst3Folders().getFirst(); }
+        juce::File tempRoot() const { return env.temp().getChildFile ("CVNRackhold"); }
+
+        cvn::UpdateInfo release (const std::string& archive, bool withDigest = true)
+        {
+            server.serve ("/glintscope.zip", 200, archive);
+            cvn::UpdateInfo info;
+            info.product = "glintscope";
+            info.name = "Glintscope";
+            info.latestVersion = "1.4.0";
+            info.url = server.url ("/glintscope.zip");
+            if (withDigest)
+                info.sha256 = sha256Of (archive);
+            return info;
+        }
+
+        InstallRun install (const cvn::UpdateInfo& info, InstallOptions options = {})
+        {
+            auto run = std::make_shared<InstallRun>();
+            Installer::installPluginAsync (info,
+                                           [run] (float f, const juce::String& t) { run->progress.emplace_back (f, t); },
+                                           [run] (const InstallResult& r) { run->result = r; },
+                                           options);
+            EXPECT_TRUE (rackhold::test::runLoopUntil ([run] { return run->result.has_value(); }, 60000));
+            if (! run->result)
+                run->result = makeFailedResult ("no result");
+            return *run;
+        }
+    };
+}
+
+TEST_F (InstallerTest, InstallsTheBundleWithProgressAndRemovesTheWorkFolder)
+{
+    TestZip zip;
+    addBundle (zip, "Glintscope.vst3", "new build");
+    addBundle (zip, "__MACOSX/Glintscope.vst3", "resource fork");
+    zip.add ("._Glintscope.vst3", "apple double");
+    auto info = release (zip.bytes (6));
+    info.sha256 = "  " + info.sha256.toUpperCase() + " ";
+
+    auto run = install (info);
+
+    ASSERT_TRUE (run.result->success) << run.result->message;
+    EXPECT_EQ (run.result->message, "Installed Glintscope 1.4.0 (1 bundle)");
+    ASSERT_EQ (run.result->installedFiles.size(), 1);
+    EXPECT_EQ (run.result->installedFiles[0], vst3().getChildFile ("Glintscope.vst3"));
+    EXPECT_EQ (vst3().getChildFile ("Glintscope.vst3/Contents/x86_64-linux/plugin.so").loadFileAsString(), "new build");
+    EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_FALSE (getInstallWorkFolder (info).exists());
+
+    ASSERT_GE (run.progress.size(), 5u);
+    EXPECT_EQ (run.progress.front(), std::make_pair (0.0f, juce::String ("Downloading...")));
+    const std::vector<std::pair<float, juce::String>> tail (run.progress.end() - 4, run.progress.end());
+    const std::vector<std::pair<float, juce::String>> expected {
+        { 0.9f, "Verifying..." }, { 0.93f, "Extracting..." }, { 0.97f, "Installing..." }, { 1.0f, "Installed" } };
+    EXPECT_EQ (tail, expected);
+}
+
+TEST_F (InstallerTest, CountsBundlesAndSkipsPluginFilesInsideBundles)
+{
+    TestZip zip;
+    addBundle (zip, "Glintscope.vst3");
+    addBundle (zip, "extras/Glintscope Lite.vst3");
+    zip.add ("Glintscope.vst3/Contents/Resources/Legacy.vst3", "a file inside the bundle");
+
+    auto run = install (release (zip.bytes()));
+
+    ASSERT_TRUE (run.result->success) << run.result->message;
+    EXPECT_EQ (run.result->message, "Installed Glintscope 1.4.0 (2 bundles)");
+    EXPECT_TRUE (vst3().getChildFile ("Glintscope Lite.vst3").isDirectory());
+    EXPECT_FALSE (vst3().getChildFile ("Legacy.vst3").exists());
+}
+
+TEST_F (InstallerTest, ReplacesAnExistingBundleWhole)
+{
+    vst3().getChildFile ("Glintscope.vst3/Contents/obsolete.txt").create();
+    writeText (vst3().getChildFile ("Glintscope.vst3/Contents/obsolete.txt"), "old");
+
+    TestZip zip;
+    addBundle (zip, "Glintscope.vst3", "new build");
+    auto run = install (release (zip.bytes()));
+
+    ASSERT_TRUE (run.result->success) << run.result->message;
+    EXPECT_FALSE (vst3().getChildFile ("Glintscope.vst3/Contents/obsolete.txt").exists());
+    EXPECT_EQ (vst3().getChildFile ("Glintscope.vst3/Contents/x86_64-linux/plugin.so").loadFileAsString(), "new build");
+    EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+}
+
+// Every failure a served archive can cause, with what the work folder holds afterwards.
+TEST_F (InstallerTest, ReportsEachFailureThroughTheServer)
+{
+    TestZip noBundle;
+    noBundle.add ("readme.txt", "nothing to install");
+    TestZip auOnly;
+    addBundle (auOnly, "Glintscope.component");
+
+    struct Case { const char* name; int status; std::string body; std::string digest; juce::String message; bool workKept; };
+    const std::vector<Case> cases {
+        { "not found",  404, "<html>missing</html>", "", "Download failed (HTTP 404).", false },
+        { "error page", 503, "busy", "", "Download failed (HTTP 503).", false },
+        { "empty body", 200, "", "", "The download produced no data.", false },
+        { "bad digest", 200, noBundle.bytes(), std::string (64, 'a'),
+          "Checksum mismatch - the download may be corrupt or tampered with.", false },
+        { "not a zip",  200, "this is not an archive", "", "The archive was empty or not a valid zip.", true },
+        { "no bundle",  200, noBundle.bytes(), "", "No plugin bundle was found inside the archive.", true },
+        { "AU only",    200, auOnly.bytes(), "",
+          "This archive holds no plugin that can be installed on this platform (only Audio Unit bundles).", false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto info = release (c.body, false);
+        server.serve ("/glintscope.zip", c.status, c.body);
+        info.sha256 = c.digest;
+
+        auto run = install (info);
+
+        EXPECT_FALSE (run.result->success);
+        EXPECT_EQ (run.result->message, c.message);
+        EXPECT_TRUE (run.result->installedFiles.isEmpty());
+        EXPECT_EQ (getInstallWorkFolder (info).isDirectory(), c.workKept);
+        // An error page is never kept as if it were the archive.
+        EXPECT_FALSE (getInstallWorkFolder (info).getChildFile ("artifact.zip").existsAsFile() && ! c.workKept);
+        EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+}
+
+TEST_F (InstallerTest, ReportsMissingUrlAndUnreachableServer)
+{
+    cvn::UpdateInfo info;
+    info.product = "glintscope";
+    info.latestVersion = "1.4.0";
+    EXPECT_EQ (install (info).result->message, "The feed has no download URL for this platform.");
+    EXPECT_FALSE (tempRoot().exists());
+
+    // A short stall limit keeps the test from hanging should another process take the port.
+    info.url = "http://127.0.0.1:" + juce::String (rackhold::test::LoopbackServer::closedPort()) + "/a.zip";
+    InstallOptions options;
+    options.stallLimitMs = 5000;
+    EXPECT_EQ (install (info, options).result->message, "Download failed (HTTP 0).");
+    EXPECT_FALSE (getInstallWorkFolder (info).exists());
+}
+
+TEST_F (InstallerTest, ReportsADownloadThatCannotStart)
+{
+    TestZip zip;
+    auto info = release (addBundle (zip, "Glintscope.vst3").bytes());
+    auto folderInTheWay = env.temp().getChildFile ("artifact.zip");
+    folderInTheWay.createDirectory();
+
+    juce::String error;
+    EXPECT_FALSE (downloadArtifact (info, folderInTheWay, {}, error));
+    EXPECT_EQ (error, "Couldn't start the download.");
+}
+
+TEST_F (InstallerTest, FailsADownloadThatStalls)
+{
+    auto release = std::make_shared<std::atomic<bool>> (false);
+    server.handle ("/slow.zip", [release] (const httplib::Request&, httplib::Response& res)
+    {
+        res.set_chunked_content_provider ("application/zip", [release] (size_t offset, httplib::DataSink& sink)
+        {
+            if (offset == 0)
+                return sink.write ("PK\x03\x04", 4);
+
+            // Then nothing more, until the test is over.
+            for (int i = 0; i < 200 && ! *release; ++i)
+                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            return false;
+        });
+    });
+
+    cvn::UpdateInfo info;
+    info.product = "glintscope";
+    info.latestVersion = "1.4.0";
+    info.url = server.url ("/slow.zip");
+    InstallOptions options;
+    options.stallLimitMs = 300;
+
+    auto run = install (info, options);
+    *release = true;
+
+    EXPECT_FALSE (run.result->success);
+    EXPECT_EQ (run.result->message, "The download stopped receiving data. Check your connection and try again.");
+    EXPECT_FALSE (getInstallWorkFolder (info).exists());
+    EXPECT_EQ (InstallOptions().stallLimitMs, 60000);
+}
+
+// Without a length from the server the fraction stays 0; a length smaller than what arrives
+// stops it at 0.85.
+TEST_F (InstallerTest, ReportsDownloadProgressWithAndWithoutATotal)
+{
+    TestZip zip;
+    addBundle (zip, "Glintscope.vst3", std::string (1 << 20, 'x'));
+    const auto archive = zip.bytes();
+
+    server.handle ("/slow.zip", [archive] (const httplib::Request&, httplib::Response& res)
+    {
+        res.set_chunked_content_provider ("application/zip", [archive] (size_t offset, httplib::DataSink& sink)
+        {
+            if (offset >= archive.size())
+            {
+                sink.done();
+                return true;
+            }
+
+            std::this_thread::sleep_for (std::chrono::milliseconds (60));
+            return sink.write (archive.data() + offset, std::min<size_t> (256 * 1024, archive.size() - offset));
+        });
+    });
+
+    for (juce::int64 size : { (juce::int64) 0, (juce::int64) 1000 })
+    {
+        SCOPED_TRACE (size);
+        cvn::UpdateInfo info;
+        info.product = "glintscope";
+        info.name = "Glintscope";
+        info.latestVersion = "1.4.0";
+        info.url = server.url ("/slow.zip");
+        info.size = size;
+
+        auto run = install (info);
+        ASSERT_TRUE (run.result->success) << run.result->message;
+
+        int downloading = 0;
+        for (auto& [fraction, text] : run.progress)
+        {
+            if (! text.startsWith ("Downloading  "))
+                continue;
+
+            ++downloading;
+            if (size == 0)
+            {
+                EXPECT_EQ (fraction, 0.0f);
+                EXPECT_TRUE (text.matchesWildcard ("Downloading  *.* MB", false)) << text;
+                EXPECT_FALSE (text.contains (" of "));
+            }
+            else
+            {
+                EXPECT_LE (fraction, 0.85f);
+                EXPECT_TRUE (text.endsWith (" MB of 0.0 MB")) << text;
+            }
+        }
+
+        EXPECT_GT (downloading, 0);
+        if (size > 0)
+        {
+            EXPECT_EQ (run.progress[(size_t) downloading].first, 0.85f);
+        }
+    }
+}
+
+TEST (InstallerFormat, FormatsDownloadSizes)
+{
+    EXPECT_EQ (formatDownloadSize (0, 0), "0.0 MB");
+    EXPECT_EQ (formatDownloadSize (1572864, -1), "1.5 MB");
+    EXPECT_EQ (formatDownloadSize (1048576, 10485760), "1.0 MB of 10.0 MB");
+    EXPECT_EQ (formatDownloadSize (52428, 1048576), "0.0 MB of 1.0 MB");
+}
+
+TEST (InstallerFindBundles, SkipsArchiveToolLeftoversAndFilesInsideBundles)
+{
+    rackhold::test::IsolatedEnvironment env;
+    auto root = env.temp().getChildFile ("staging");
+    for (auto path : { "A.vst3/Contents/inner.vst3", "A.vst3/Contents/Nested.vst3/x", "__MACOSX/B.vst3/x",
+                       "._C.vst3", "sub/._hidden/D.vst3", "sub/E.vst3", "F.component/x" })
+        root.getChildFile (path).create();
+
+    juce::Array<juce::File> found;
+    findBundles (root, ".vst3", found);
+
+    EXPECT_EQ (found.size(), 3);
+    EXPECT_TRUE (found.contains (root.getChildFile ("A.vst3")));
+    EXPECT_TRUE (found.contains (root.getChildFile ("A.vst3/Contents/Nested.vst3")));
+    EXPECT_TRUE (found.contains (root.getChildFile ("sub/E.vst3")));
+    EXPECT_TRUE (isInIgnoredFolder (root, root.getChildFile ("sub/._hidden/D.vst3")));
+    EXPECT_FALSE (isInIgnoredFolder (root.getChildFile ("__MACOSX"), root.getChildFile ("__MACOSX/B.vst3")));
+}
+
+//==================================================================================================
+// Hostile product and version names never move the work folder out of "CVNRackhold", and
+// nothing outside it is deleted.
+TEST_F (InstallerTest, KeepsTheWorkFolderInsideItsTemporaryFolder)
+{
+    auto sentinel = env.temp().getChildFile ("keep-me.txt");
+    writeText (sentinel, "precious");
+
+    cvn::UpdateInfo plain;
+    plain.product = "glintscope";
+    plain.latestVersion = "1.4.0";
+    EXPECT_EQ (getInstallWorkFolder (plain), tempRoot().getChildFile ("glintscope-1.4.0"));
+
+    TestZip zip;
+    addBundle (zip, "Glintscope.vst3");
+    const auto archive = zip.bytes();
+
+    for (auto [product, version] : { std::pair ("glintscope", "x/../.."), std::pair ("../..", ".."),
+                                     std::pair ("a\\..\\..", "1.0"), std::pair ("..", "/") })
+    {
+        SCOPED_TRACE (std::string (product) + " " + version);
+        auto info = release (archive);
+        info.product = product;
+        info.latestVersion = version;
+
+        EXPECT_EQ (getInstallWorkFolder (info).getParentDirectory(), tempRoot());
+        auto run = install (info);
+        EXPECT_TRUE (run.result->success) << run.result->message;
+        EXPECT_EQ (sentinel.loadFileAsString(), "precious");
+    }
+}
+
+TEST_F (InstallerTest, RefusesATemporaryFolderThatLeadsElsewhere)
+{
+    auto elsewhere = env.root().getChildFile ("elsewhere");
+    elsewhere.getChildFile ("glintscope-1.4.0/keep-me.txt").create();
+    elsewhere.createSymbolicLink (tempRoot(), true);
+
+    TestZip zip;
+    auto run = install (release (addBundle (zip, "Glintscope.vst3").bytes()));
+
+    EXPECT_EQ (run.result->message, "Couldn't create a temporary working directory.");
+    EXPECT_TRUE (elsewhere.getChildFile ("glintscope-1.4.0/keep-me.txt").existsAsFile());
+}
+
+// Entries that climb out of the extraction folder or are links fail the install before
+// anything is written.
+TEST_F (InstallerTest, RefusesArchiveEntriesThatEscapeOrLink)
+{
+    auto secrets = env.root().getChildFile ("secrets");
+    writeText (secrets.getChildFile ("Contents/key.txt"), "secret");
+
+    TestZip climbing;
+    addBundle (climbing, "Glintscope.vst3").add ("../../../escaped.txt", "outside");
+    TestZip linking;
+    linking.addSymlink ("Glintscope.vst3", secrets.getFullPathName());
+    TestZip linkThenWrite;
+    linkThenWrite.addSymlink ("out", env.root().getFullPathName()).add ("out/planted.txt", "outside");
+
+    for (auto* zip : { &climbing, &linking, &linkThenWrite })
+    {
+        auto info = release (zip->bytes());
+        auto run = install (info);
+
+        EXPECT_FALSE (run.result->success);
+        EXPECT_EQ (run.result->message, "Couldn't extract the archive.");
+        EXPECT_EQ (getInstallWorkFolder (info).getChildFile ("staging")
+                       .getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+        EXPECT_FALSE (tempRoot().getChildFile ("escaped.txt").exists());
+        EXPECT_FALSE (env.temp().getChildFile ("escaped.txt").exists());
+        EXPECT_FALSE (env.root().getChildFile ("planted.txt").exists());
+        EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+}
+
+TEST_F (InstallerTest, ReportsAPluginFolderThatCannotBeCreated)
+{
+    auto blocker = env.root().getChildFile ("not-a-folder");
+    writeText (blocker, "a file where LOCALAPPDATA should be");
+    env.set ("LOCALAPPDATA", blocker.getFullPathName().toStdString());
+
+    TestZip zip;
+    auto run = install (release (addBundle (zip, "Glintscope.vst3").bytes()));
+
+    EXPECT_EQ (run.result->message, "Couldn't create " + blocker.getChildFile ("Programs/Common/VST3").getFullPathName());
+}
+
+TEST_F (InstallerTest, ReportsAnExtractionFolderThatCannotBeCreated)
+{
+    TestZip zip;
+    const auto archive = addBundle (zip, "Glintscope.vst3").bytes();
+    auto info = release (archive);
+    const auto work = getInstallWorkFolder (info);
+
+    // While the archive is served, something takes the extraction folder's name.
+    server.handle ("/glintscope.zip", [archive, work] (const httplib::Request&, httplib::Response& res)
+    {
+        writeText (work.getChildFile ("staging"), "in the way");
+        res.set_content (archive, "application/zip");
+    });
+
+    auto run = install (info);
+    EXPECT_EQ (run.result->message, "Couldn't create an extraction directory.");
+    EXPECT_TRUE (work.getChildFile ("artifact.zip").existsAsFile());
+}
+
+//==================================================================================================
+// A bundle is never left half-copied or missing: the new copy is built beside the old one and
+// swapped in, and the old one stays when anything fails.
+TEST_F (InstallerTest, KeepsTheOldBundleWhenTheNewOneCannotBeCopied)
+{
+    auto old = vst3().getChildFile ("Glintscope.vst3/Contents/plugin.so");
+    old.create();
+    writeText (old, "old build");
+
+    auto secret = env.root().getChildFile ("secret.txt");
+    writeText (secret, "secret");
+    auto bundle = env.temp().getChildFile ("staging/Glintscope.vst3");
+    bundle.getChildFile ("Contents/plugin.so").create();
+    secret.createSymbolicLink (bundle.getChildFile ("Contents/linked.txt"), true);
+
+    juce::String error;
+    EXPECT_FALSE (installBundle (bundle, vst3(), error));
+    EXPECT_EQ (error, "Couldn't copy Glintscope.vst3 into " + vst3().getFullPathName());
+    EXPECT_EQ (old.loadFileAsString(), "old build");
+    EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_TRUE (bundle.isDirectory());
+}
+
+// Real file-system failures, reached through a real archive: a bundle name so long that the
+// temporary names beside it cannot exist.
+TEST_F (InstallerTest, KeepsTheOldBundleWhenCopyOrSwapFails)
+{
+    struct Case { int nameLength; juce::String expected; };
+    const std::vector<Case> cases {
+        { 253, "Couldn't copy %N into %F" },
+        { 250, "Couldn't replace the existing %N (it may be in use - close your DAW and retry)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.nameLength);
+        const auto name = juce::String::repeatedString ("g", c.nameLength - 5) + ".vst3";
+        auto old = vst3().getChildFile (name).getChildFile ("plugin.so");
+        old.create();
+        writeText (old, "old build");
+
+        TestZip zip;
+        auto run = install (release (zip.add (name + "/plugin.so", "new build").bytes()));
+
+        EXPECT_FALSE (run.result->success);
+        EXPECT_EQ (run.result->message, c.expected.replace ("%N", name).replace ("%F", vst3().getFullPathName()));
+        EXPECT_EQ (old.loadFileAsString(), "old build");
+        EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        vst3().deleteRecursively();
+    }
+}
+
+// What an install cut off half-way leaves is cleared by the next one; an old copy that was set
+// aside but never replaced is put back first.
+TEST_F (InstallerTest, CleansUpAfterAnInterruptedInstall)
+{
+    vst3().getChildFile ("Glintscope.vst3.new/Contents/half.so").create();
+    writeText (vst3().getChildFile ("Glintscope.vst3.previous/Contents/plugin.so"), "old build");
+    writeText (vst3().getChildFile ("Other.vst3.previous/Contents/plugin.so"), "other old build");
+
+    EXPECT_FALSE (isBundleInstalled ("Other"));
+
+    // Even when the next install of it fails, the set-aside copy is back in place.
+    auto otherBundle = env.temp().getChildFile ("Other.vst3");
+    writeText (otherBundle.getChildFile ("Contents/plugin.so"), "other build");
+    env.root().getChildFile ("Contents").createSymbolicLink (otherBundle.getChildFile ("Contents/link"), true);
+    juce::String error;
+    EXPECT_FALSE (installBundle (otherBundle, vst3(), error));
+    EXPECT_EQ (vst3().getChildFile ("Other.vst3/Contents/plugin.so").loadFileAsString(), "other old build");
+
+    TestZip zip;
+    addBundle (zip, "Glintscope.vst3", "new build");
+    auto run = install (release (zip.bytes()));
+
+    ASSERT_TRUE (run.result->success) << run.result->message;
+    EXPECT_EQ (vst3().getChildFile ("Glintscope.vst3/Contents/x86_64-linux/plugin.so").loadFileAsString(), "new build");
+    auto left = vst3().findChildFiles (juce::File::findFilesAndDirectories, false);
+    EXPECT_EQ (left.size(), 2);
+}
