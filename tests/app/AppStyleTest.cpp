@@ -126,18 +126,6 @@ TEST_F (AppStyleTest, ButtonShapeIsInsetByHalfAPixelAndNeverNegative)
 
 namespace
 {
-    /** Notes every repaint request of the component it caches for, without a desktop window:
-        the framework hands each repaint of a visible component to its cached image first. */
-    struct RepaintCounter : juce::CachedComponentImage
-    {
-        void paint (juce::Graphics&) override {}
-        bool invalidateAll() override                    { ++repaints; return false; }
-        bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return false; }
-        void releaseResources() override {}
-
-        int repaints = 0;
-    };
-
     struct CountedWindow : juce::TopLevelWindow
     {
         CountedWindow() : juce::TopLevelWindow ("style test", false)
@@ -149,7 +137,7 @@ namespace
 
         ~CountedWindow() override { setCachedComponentImage (nullptr); }
 
-        RepaintCounter* counter = new RepaintCounter();  // owned by the component
+        rackhold::test::RepaintCounter* counter = new rackhold::test::RepaintCounter();  // owned by the component
     };
 }
 

@@ -47,4 +47,25 @@ namespace rackhold::test
         return ::testing::AssertionFailure() << "got " << actual.toDisplayString (true)
                                              << ", expected " << expected.toDisplayString (true);
     }
+
+    /** Notes every repaint request of the component it caches for, without a desktop window:
+        the framework hands each repaint of a visible component to its cached image first. */
+    struct RepaintCounter : juce::CachedComponentImage
+    {
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override                    { ++repaints; return false; }
+        bool invalidate (const juce::Rectangle<int>&) override { ++repaints; return false; }
+        void releaseResources() override {}
+
+        int repaints = 0;
+    };
+
+    /** Counts the repaints of a component from now on; the component must be visible. */
+    inline RepaintCounter& countRepaints (juce::Component& component)
+    {
+        auto* counter = new RepaintCounter();
+        component.setCachedComponentImage (counter);  // the component owns it
+        counter->repaints = 0;                        // installing it repaints once
+        return *counter;
+    }
 }
