@@ -1,0 +1,84 @@
+#include <chrono>
+#include <benchmark/benchmark.h>
+#include "kit/ChromeBackground.h"
+
+// The glow is rebuilt on every size change, so live resizing pays for it each frame. The goal is a
+// rebuild that costs no more than four plain fills of an image of the same size; each run times
+// those fills too and reports the ratio as "fills_per_rebuild".
+
+namespace
+{
+    using Clock = std::chrono::steady_clock;
+
+    double seconds (Clock::time_point start)
+    {
+        return std::chrono::duration<double> (Clock::now() - start).count();
+    }
+
+    void chromeBackgroundUpdate (benchmark::State& state)
+    {
+        const auto w = (int) state.range (0), h = (int) state.range (1);
+        Theme::setMode (state.range (2) != 0 ? Theme::ThemeMode::dark : Theme::ThemeMode::light);
+
+        juce::Component owner;
+        owner.setSize (w, h);
+        ChromeBackground background (owner);
+
+        juce::Image plain (juce::Image::ARGB, w, h, true);
+        juce::Graphics g (plain);
+        double rebuilding = 0.0, filling = 0.0;
+        juce::uint32 shade = 0;
+
+        for (auto _ : state)
+        {
+            background.themeChanged(); // drops the glow, as a size or theme change does
+            auto start = Clock::now();
+            background.update();
+            rebuilding += seconds (start);
+            benchmark::DoNotOptimize (background.getCachedImage().getPixelData());
+
+            // The yardstick, timed under the same load: one plain fill of an image of this size.
+            state.PauseTiming();
+            start = Clock::now();
+            g.fillAll (juce::Colour (0xff000000 | (++shade & 0xff) * 0x010101));
+            benchmark::DoNotOptimize (plain.getPixelData());
+            filling += seconds (start);
+            state.ResumeTiming();
+        }
+
+        const auto n = (double) state.iterations();
+        state.counters["fill_ms"] = filling / n * 1000.0;
+        state.counters["fills_per_rebuild"] = rebuilding / filling;
+    }
+
+    void fillAll (benchmark::State& state)
+    {
+        juce::Image image (juce::Image::ARGB, (int) state.range (0), (int) state.range (1), true);
+        juce::Graphics g (image);
+
+        for (auto _ : state)
+        {
+            g.fillAll (juce::Colours::darkgrey);
+            benchmark::DoNotOptimize (image.getPixelData());
+        }
+    }
+}
+
+BENCHMARK (chromeBackgroundUpdate)->ArgNames ({ "w", "h", "dark" })
+    ->Args ({ 940, 640, 1 })->Args ({ 940, 640, 0 })->Args ({ 2400, 1600, 1 })->Args ({ 2400, 1600, 0 })
+    ->Unit (benchmark::kMillisecond);
+BENCHMARK (fillAll)->ArgNames ({ "w", "h" })->Args ({ 940, 640 })->Args ({ 2400, 1600 })
+    ->Unit (benchmark::kMillisecond);
+
+int main (int argc, char** argv)
+{
+    juce::ScopedJuceInitialiser_GUI juce;
+    benchmark::Initialize (&argc, argv);
+
+    if (benchmark::ReportUnrecognizedArguments (argc, argv))
+        return 1;
+
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
