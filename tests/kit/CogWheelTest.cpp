@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include "kit/CogWheel.h"
 #include "SyntheticMouse.h"
+#include "TestWindow.h"
+#include "support/MessageLoop.h"
 #include "ThemeFixture.h"
 
 using rackhold::test::mouseAt;
@@ -397,4 +399,33 @@ TEST_F (CogWheelTest, HalfFadedWheelPaintsIconAndLabelHalfTransparent)
 
     EXPECT_GT (labelMax, 0);
     EXPECT_LE (labelMax, alpha * 255.0f + 3.0f);
+}
+
+TEST_F (CogWheelTest, PointerOverTheDiscTintsTheIconActive)
+{
+    juce::Component host;
+    host.setSize (200, 200);
+    host.addChildComponent (wheel);
+    wheel.setAnchor ({ 100, 100 });
+    showFully();
+    rackhold::test::TestWindow window (host);
+    ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return wheel.isShowing(); }, 5000));
+
+    const auto centre = wheel.localPointToGlobal (wheel.getWheelCentre());
+
+    // In the hole still counts: the whole disc lights the icon.
+    juce::Desktop::setMousePosition (centre.roundToInt());
+    EXPECT_TRUE (rackhold::test::runLoopUntil ([&] { return wheel.isPointerOver(); }, 5000));
+    EXPECT_EQ (wheel.currentTint(), Theme::wheelTintActive());
+
+    juce::Desktop::setMousePosition ((centre + juce::Point<float> (40, 0)).roundToInt());
+    EXPECT_TRUE (rackhold::test::runLoopUntil ([&] { return ! wheel.isPointerOver(); }, 5000));
+    EXPECT_EQ (wheel.currentTint(), Theme::wheelTintIdle());
+
+    // Faded out, the pointer over the disc does not count.
+    juce::Desktop::setMousePosition (centre.roundToInt());
+    ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return wheel.isPointerOver(); }, 5000));
+    wheel.setShown (false);
+    finishAnimations();
+    EXPECT_FALSE (wheel.isPointerOver());
 }

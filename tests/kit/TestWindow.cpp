@@ -6,12 +6,13 @@ namespace
     /** A bare X server without a window manager lacks the window-manager atoms that the framework
         only looks up (never creates) when it connects, and a window then fails to open. Creating
         them has to happen before the framework connects, so it runs while the test program loads;
-        without a display it does nothing. */
+        without a display it does nothing. The connection stays open: an X server that loses its
+        last client resets and forgets the atoms again. */
     struct WindowManagerAtoms
     {
         WindowManagerAtoms()
         {
-            auto* display = XOpenDisplay (nullptr);
+            display = XOpenDisplay (nullptr);
 
             if (display == nullptr)
                 return;
@@ -25,8 +26,15 @@ namespace
                 XInternAtom (display, name, 0);
 
             XSync (display, 0);
-            XCloseDisplay (display);
         }
+
+        ~WindowManagerAtoms()
+        {
+            if (display != nullptr)
+                XCloseDisplay (display);
+        }
+
+        Display* display = nullptr;
     };
 
     const WindowManagerAtoms createdAtLoad;
