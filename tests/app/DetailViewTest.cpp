@@ -15,9 +15,9 @@ using rackhold::test::runLoopUntil;
 
 namespace
 {
-    // The page's share of the window beside the 232-pixel sidebar and the 36-pixel tool bar.
-    constexpr int defaultWidth = 940 - 232 - 36, defaultHeight = 640;
-    constexpr int minimumWidth = 820 - 232 - 36, minimumHeight = 520;
+    using namespace rackhold::test;
+    constexpr int defaultWidth = defaultPageWidth, defaultHeight = defaultPageHeight;
+    constexpr int minimumWidth = minimumPageWidth, minimumHeight = minimumPageHeight;
 
     const char* const notesOnlineText = "These release notes aren't available to read here yet - use **Open online** to read them on the site.";
     const char* const notesMissingText = "Release notes aren't available for this product yet.";
@@ -36,14 +36,6 @@ namespace
 
         ~DetailViewTest() override { BrowserLauncher::setOpenerForTesting ({}); }
 
-        /** Clicks a button the way the framework does and lets the click arrive. */
-        static void click (juce::Button& button)
-        {
-            bool delivered = false;
-            button.triggerClick();
-            juce::MessageManager::callAsync ([&] { delivered = true; });
-            ASSERT_TRUE (runLoopUntil ([&] { return delivered; }));
-        }
 
         std::unique_ptr<ProductModel> model = makeModel ("glintscope", "Glintscope");
         juce::StringArray launched;
@@ -270,11 +262,11 @@ TEST_F (DetailViewTest, ActionButtonReportsTheModel)
     model->setLatest (releaseRecord ("1.0.0", true));
     DetailView view (*model);
 
-    click (view.getActionButton());   // no callback: nothing happens
+    clickAndWait (view.getActionButton());   // no callback: nothing happens
 
     ProductModel* acted = nullptr;
     view.onAction = [&] (ProductModel& m) { acted = &m; };
-    click (view.getActionButton());
+    clickAndWait (view.getActionButton());
     EXPECT_EQ (acted, model.get());
 }
 
@@ -286,7 +278,7 @@ TEST_F (DetailViewTest, OpenOnlineOpensOnlyTheWebNotesPage)
     model->setLatest (release);
 
     DetailView view (*model);
-    click (view.getOpenOnlineButton());
+    clickAndWait (view.getOpenOnlineButton());
     ASSERT_EQ (launched.size(), 1);
    #if JUCE_LINUX || JUCE_BSD
     EXPECT_EQ (launched[0], "xdg-open|" + hostile);
@@ -301,7 +293,7 @@ TEST_F (DetailViewTest, OpenOnlineOpensOnlyTheWebNotesPage)
         model->setLatest (release);
         EXPECT_FALSE (view.getOpenOnlineButton().isEnabled()) << url;
         view.getOpenOnlineButton().setEnabled (true);
-        click (view.getOpenOnlineButton());
+        clickAndWait (view.getOpenOnlineButton());
     }
     EXPECT_EQ (launched.size(), 1);
 }

@@ -10,6 +10,20 @@
 
 namespace rackhold::test
 {
+    /** A page's share of the window beside the 232-pixel sidebar and the 36-pixel tool bar, at
+        the window's start size and at its minimum size. */
+    constexpr int defaultPageWidth = 940 - 232 - 36, defaultPageHeight = 640;
+    constexpr int minimumPageWidth = 820 - 232 - 36, minimumPageHeight = 520;
+
+    /** Clicks a button the way the framework does and lets the click arrive. */
+    inline void clickAndWait (juce::Button& button)
+    {
+        bool delivered = false;
+        button.triggerClick();
+        juce::MessageManager::callAsync ([&] { delivered = true; });
+        ASSERT_TRUE (runLoopUntil ([&] { return delivered; }));
+    }
+
     /** A product model's observable state, applied in one go and announced like the model does. */
     struct ProductState
     {

@@ -11,9 +11,9 @@ using rackhold::test::runLoopUntil;
 
 namespace
 {
-    // The page's share of the window beside the 232-pixel sidebar and the 36-pixel tool bar.
-    constexpr int defaultWidth = 940 - 232 - 36, defaultHeight = 640;
-    constexpr int minimumWidth = 820 - 232 - 36, minimumHeight = 520;
+    using namespace rackhold::test;
+    constexpr int defaultWidth = defaultPageWidth, defaultHeight = defaultPageHeight;
+    constexpr int minimumWidth = minimumPageWidth, minimumHeight = minimumPageHeight;
 
     class UpdatesViewTest : public rackhold::test::ProductViewFixture
     {
@@ -36,14 +36,6 @@ namespace
             return result;
         }
 
-        /** Clicks a button the way the framework does and lets the click arrive. */
-        static void click (juce::Button& button)
-        {
-            bool delivered = false;
-            button.triggerClick();
-            juce::MessageManager::callAsync ([&] { delivered = true; });
-            ASSERT_TRUE (runLoopUntil ([&] { return delivered; }));
-        }
 
         juce::OwnedArray<ProductModel> models;
         juce::Array<ProductModel*> pointers;
@@ -175,17 +167,17 @@ TEST_F (UpdatesViewTest, ButtonsReportToTheOwner)
     applyState (*models[0], ProductState::upToDate());
     applyState (*models[1], ProductState::withUpdate());
 
-    click (view.getCheckButton());   // no callback set yet: nothing happens
+    clickAndWait (view.getCheckButton());   // no callback set yet: nothing happens
 
     int checks = 0;
     ProductModel* acted = nullptr;
     view.onCheckAll = [&] { ++checks; };
     view.onAction = [&] (ProductModel& m) { acted = &m; };
 
-    click (view.getCheckButton());
+    clickAndWait (view.getCheckButton());
     EXPECT_EQ (checks, 1);
 
-    click (view.getRows()[1]->getActionButton());
+    clickAndWait (view.getRows()[1]->getActionButton());
     EXPECT_EQ (acted, models[1]);
 }
 
