@@ -231,39 +231,43 @@ namespace manager
     }
 
     //==============================================================================================
+    namespace
+    {
+        using Job = InstallResult (*) (const cvn::UpdateInfo&, const InstallProgressCallback&, const InstallOptions&);
+
+        /** Runs the job on a detached thread and posts its result; after a success the job may
+            ask the application to quit, once the completion callback has seen the result. */
+        void launchJob (Job job, const cvn::UpdateInfo& info, InstallProgressCallback onProgress,
+                        InstallCompletionCallback onComplete, InstallOptions options, bool quitAfterSuccess)
+        {
+            juce::Thread::launch ([job, info, onProgress, onComplete, options, quitAfterSuccess]
+            {
+                auto result = job (info, onProgress, options);
+
+                juce::MessageManager::callAsync ([onComplete, result, quitAfterSuccess]
+                {
+                    if (onComplete)
+                        onComplete (result);
+
+                    if (quitAfterSuccess && result.success)
+                        if (auto* app = juce::JUCEApplicationBase::getInstance())
+                            app->systemRequestedQuit();
+                });
+            });
+        }
+    }
+
     void Installer::installPluginAsync (const cvn::UpdateInfo& info, InstallProgressCallback onProgress,
                                         InstallCompletionCallback onComplete, InstallOptions options)
     {
-        juce::Thread::launch ([info, onProgress, onComplete, options]
-        {
-            auto result = installPlugin (info, onProgress, options);
-
-            juce::MessageManager::callAsync ([onComplete, result]
-            {
-                if (onComplete)
-                    onComplete (result);
-            });
-        });
+        launchJob (installPlugin, info, std::move (onProgress), std::move (onComplete), std::move (options), false);
     }
 
     void Installer::updateSelfAsync (const cvn::UpdateInfo& info, InstallProgressCallback onProgress,
                                      InstallCompletionCallback onComplete, InstallOptions options)
     {
-        juce::Thread::launch ([info, onProgress, onComplete, options]
-        {
-            auto result = updateSelf (info, onProgress, options);
-
-            juce::MessageManager::callAsync ([onComplete, result]
-            {
-                if (onComplete)
-                    onComplete (result);
-
-                // Quitting lets the update helper replace the executable.
-                if (result.success)
-                    if (auto* app = juce::JUCEApplicationBase::getInstance())
-                        app->systemRequestedQuit();
-            });
-        });
+        // Quitting lets the update helper replace the executable.
+        launchJob (updateSelf, info, std::move (onProgress), std::move (onComplete), std::move (options), true);
     }
 
     //==============================================================================================

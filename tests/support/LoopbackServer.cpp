@@ -1,6 +1,7 @@
 #include "support/LoopbackServer.h"
 
 #include <httplib.h>
+#include <chrono>
 #include <stdexcept>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -38,6 +39,11 @@ namespace rackhold::test
 
     LoopbackServer::~LoopbackServer()
     {
+        // stop() does nothing to a server whose thread has not started listening yet, which
+        // would then listen forever; so wait for it to be listening first.
+        for (int i = 0; i < 5000 && ! server->is_running(); ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
         server->stop();
         if (thread.joinable())
             thread.join();

@@ -7,21 +7,17 @@
 #include "support/IsolatedEnvironment.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageLoop.h"
+#include "support/TestFiles.h"
 #include "support/TestZip.h"
 #include "updates/InstallLocations.h"
 #include "updates/Installer.h"
 
 using namespace manager;
 using rackhold::test::TestZip;
+using rackhold::test::writeText;
 
 namespace
 {
-    void writeText (const juce::File& file, const juce::String& text)
-    {
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText (text, false, false, "\n");
-    }
-
     std::string sha256Of (const std::string& bytes)
     {
         return juce::SHA256 (bytes.data(), bytes.size()).toHexString().toStdString();

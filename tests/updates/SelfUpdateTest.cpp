@@ -7,20 +7,16 @@
 #include "support/IsolatedEnvironment.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageLoop.h"
+#include "support/TestFiles.h"
 #include "support/TestZip.h"
 #include "updates/Installer.h"
 
 using namespace manager;
 using rackhold::test::TestZip;
+using rackhold::test::writeText;
 
 namespace
 {
-    void writeText (const juce::File& file, const juce::String& text)
-    {
-        file.getParentDirectory().createDirectory();
-        file.replaceWithText (text, false, false, "\n");
-    }
-
     juce::Array<juce::File> stagingFolders (const juce::File& app)
     {
         return app.getParentDirectory().findChildFiles (juce::File::findDirectories, false,
