@@ -4,6 +4,7 @@
 #include <juce_events/juce_events.h>
 #include <curl/curl.h>
 #include <openssl/evp.h>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -21,6 +22,11 @@ namespace manager
         {
             return fs::u8path (file.getFullPathName().toRawUTF8());
         }
+
+        std::atomic<int> runningJobs { 0 };
+        std::atomic<bool> cancelRequested { false };
+
+        const char* const cancelledText = "The installation was cancelled.";
 
         void postProgress (const InstallProgressCallback& onProgress, float fraction, const juce::String& text)
         {
@@ -84,6 +90,7 @@ namespace manager
             juce::uint32 lastPostTime = juce::Time::getMillisecondCounter();
             bool writeFailed = false;
             bool stalled = false;
+            bool cancelled = false;
         };
 
         bool isSuccessStatus (long status) { return status >= 200 && status <= 299; }
@@ -116,6 +123,12 @@ namespace manager
         {
             auto& t = *static_cast<Transfer*> (user);
             const auto now = juce::Time::getMillisecondCounter();
+
+            if (cancelRequested)
+            {
+                t.cancelled = true;
+                return 1;
+            }
 
             if (t.received != t.receivedAtLastCheck)
             {
@@ -216,6 +229,13 @@ namespace manager
         {
             for (const auto& bundle : bundles)
             {
+                // Between two bundles the plug-in folder holds whole bundles only: a safe place to stop.
+                if (cancelRequested)
+                {
+                    error = cancelledText;
+                    return;
+                }
+
                 if (folders.isEmpty())
                 {
                     error = noFolderError;
@@ -240,7 +260,9 @@ namespace manager
         void launchJob (Job job, const cvn::UpdateInfo& info, InstallProgressCallback onProgress,
                         InstallCompletionCallback onComplete, InstallOptions options, bool quitAfterSuccess)
         {
-            juce::Thread::launch ([job, info, onProgress, onComplete, options, quitAfterSuccess]
+            ++runningJobs;
+
+            const bool started = juce::Thread::launch ([job, info, onProgress, onComplete, options, quitAfterSuccess]
             {
                 auto result = job (info, onProgress, options);
 
@@ -253,7 +275,19 @@ namespace manager
                         if (auto* app = juce::JUCEApplicationBase::getInstance())
                             app->systemRequestedQuit();
                 });
+
+                --runningJobs;
             });
+
+            if (! started)
+            {
+                --runningJobs;
+                juce::MessageManager::callAsync ([onComplete]
+                {
+                    if (onComplete)
+                        onComplete (makeFailedResult ("Couldn't start the installation."));
+                });
+            }
         }
     }
 
@@ -268,6 +302,22 @@ namespace manager
     {
         // Quitting lets the update helper replace the executable.
         launchJob (updateSelf, info, std::move (onProgress), std::move (onComplete), std::move (options), true);
+    }
+
+    bool Installer::cancelAndWaitForRunningJobs (int timeoutMs)
+    {
+        cancelRequested = true;
+        const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+
+        while (runningJobs > 0 && juce::Time::getMillisecondCounter() < deadline)
+            juce::Thread::sleep (10);
+
+        return runningJobs == 0;
+    }
+
+    int Installer::getNumRunningJobs()
+    {
+        return runningJobs;
     }
 
     //==============================================================================================
@@ -329,6 +379,9 @@ namespace manager
             error = text;
             return false;
         };
+
+        if (transfer.cancelled)
+            return fail (cancelledText);
 
         if (transfer.stalled)
             return fail ("The download stopped receiving data. Check your connection and try again.");

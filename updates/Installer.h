@@ -66,6 +66,14 @@ namespace manager
                                      InstallCompletionCallback onComplete,
                                      InstallOptions options = {});
 
+        /** Asks running jobs to stop at their next safe point (a download is abandoned; a bundle
+            being swapped in is finished or put back) and waits for them, at most timeoutMs.
+            Returns true when no job runs any more. Used when the program quits. */
+        static bool cancelAndWaitForRunningJobs (int timeoutMs);
+
+        /** How many jobs are running now. */
+        static int getNumRunningJobs();
+
     private:
         Installer() = delete;
     };
