@@ -97,6 +97,7 @@ namespace manager
         updater.currentVersion = bundleName.isEmpty() ? runningVersion : getInstalledVersion (bundleName);
 
         checking = true;
+        installFailure.clear();
         notify();
 
         // A cached answer is posted even if the client is gone by then, so the model guards
@@ -132,6 +133,9 @@ namespace manager
 
         if (checking)
             return "Checking...";
+
+        if (installFailure.isNotEmpty())
+            return installFailure;
 
         if (! latest.isValid())
             return latest.error.isNotEmpty() ? latest.error : juce::String ("Couldn't reach the feed");
@@ -177,6 +181,26 @@ namespace manager
         busy = false;
         progressText.clear();
         notify();
+    }
+
+    bool ProductModel::beginInstall()
+    {
+        if (busy)
+            return false;
+
+        installFailure.clear();
+        setProgress ("Working...");
+        return true;
+    }
+
+    void ProductModel::finishInstall (const InstallResult& result)
+    {
+        installFailure = result.success ? juce::String()
+                                        : (result.message.isNotEmpty() ? result.message : juce::String ("The installation failed."));
+        clearProgress();
+
+        if (result.success)
+            checkForUpdate (true);
     }
 
     juce::String ProductModel::getNotesMarkdownUrl() const

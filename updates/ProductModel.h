@@ -1,6 +1,7 @@
 #pragma once
 
 #include <juce_events/juce_events.h>
+#include "updates/InstallResult.h"
 #include "updates/UpdateInfo.h"
 #include "updates/UpdaterClient.h"
 
@@ -53,6 +54,14 @@ namespace manager
         /** The install has ended: the status comes from the latest release again. */
         void clearProgress();
 
+        /** An install or update of this product is about to start: the model turns busy at once,
+            so a second press cannot start a second job. False, changing nothing, when a job
+            already runs. */
+        bool beginInstall();
+        /** The job has ended. A success checks the product anew; a failure's message stays the
+            status until the next check or install starts, so the user learns why. */
+        void finishInstall (const InstallResult& result);
+
         /** Fetches the latest release's notes markdown in the background, once per version. */
         void fetchNotesAsync();
         /** The release's markdown URL, else "release-notes.md" beside its download, else empty. */
@@ -72,6 +81,7 @@ namespace manager
         bool checking = false;
         bool busy = false;
         juce::String progressText;
+        juce::String installFailure;   ///< message of the last failed install, until the next check or install
         NotesState notesState = NotesState::none;
         juce::String notesText;
         juce::String notesVersion;
