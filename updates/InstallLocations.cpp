@@ -1,4 +1,5 @@
 #include "updates/InstallLocations.h"
+#include "updates/UntrustedText.h"
 
 namespace manager
 {
@@ -117,9 +118,9 @@ namespace manager
         if (! moduleInfo.existsAsFile())
             return {};
 
-        const auto root = juce::JSON::parse (moduleInfo.loadFileAsString());
-
-        if (! root.isObject())
+        // A bundle is the maker's file on the user's disk, but anything may have written it.
+        juce::var root;
+        if (! cvn::parseUntrustedJson (moduleInfo.loadFileAsString(), root) || ! root.isObject())
             return {};
 
         return root.getProperty ("Version", {}).toString();

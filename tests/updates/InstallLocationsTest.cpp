@@ -115,6 +115,8 @@ TEST (InstallLocations, VersionComesFromPropertyListThenModuleInfo)
         { "module info root is an array", {}, R"([ { "Version": "1.0" } ])", "", "", "" },
         { "module info without Version", {}, R"({ "Name": "Glintscope" })", "", "", "" },
         { "module info not JSON", {}, "Version = 1.0", "", "", "" },
+        // Deep enough to overflow the stack of a reader that recursed into it.
+        { "module info nested too deeply", {}, juce::String::repeatedString ("[", 200000), "", "", "" },
         { "no metadata at all", {}, {}, "", "", "" },
     };
 
