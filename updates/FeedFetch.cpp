@@ -1,41 +1,62 @@
 #include "updates/FeedFetch.h"
+#include "updates/UntrustedText.h"
 #include "updates/UpdateConstants.h"
 
 namespace cvn
 {
-    FetchResult fetchUrl (const juce::String& url)
+    HttpText getText (const juce::String& url)
     {
-        FetchResult result;
-        int status = 0;
+        HttpText result;
 
         const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
                                  .withConnectionTimeoutMs (UpdateConstants::connectionTimeoutMs)
                                  .withNumRedirectsToFollow (UpdateConstants::maxRedirects)
-                                 .withStatusCode (&status);
+                                 .withStatusCode (&result.status);
 
         auto stream = juce::URL (url).createInputStream (options);
         if (stream == nullptr)
-        {
-            result.error = "Could not contact the update server";
             return result;
-        }
+
+        result.connected = true;
 
         // Read one byte past the limit to tell a response of exactly the limit from a larger one.
-        juce::MemoryOutputStream data;
-        data.writeFromInputStream (*stream, UpdateConstants::maxResponseBytes + 1);
-        const bool tooLarge = (juce::int64) data.getDataSize() > UpdateConstants::maxResponseBytes;
-        const auto text = tooLarge ? juce::String() : data.toString();
+        juce::MemoryBlock data;
+        stream->readIntoMemoryBlock (data, UpdateConstants::maxResponseBytes + 1);
+        result.tooLarge = (juce::int64) data.getSize() > UpdateConstants::maxResponseBytes;
 
-        if (status != 0 && (status < 200 || status > 299))
-            result.error = "Update server returned HTTP " + juce::String (status);
-        else if (tooLarge)
+        if (! result.tooLarge)
+        {
+            // Bytes that are not UTF-8 would reach the framework's string operations, which read
+            // past the end of such text, and could not be stored in the settings file either.
+            const auto* bytes = static_cast<const char*> (data.getData());
+            result.malformed = ! juce::CharPointer_UTF8::isValidString (bytes, (int) data.getSize());
+
+            if (! result.malformed)
+                result.text = juce::String::fromUTF8 (bytes, (int) data.getSize());
+        }
+
+        return result;
+    }
+
+    FetchResult fetchUrl (const juce::String& url)
+    {
+        FetchResult result;
+        const auto response = getText (url);
+
+        if (! response.connected)
+            result.error = "Could not contact the update server";
+        else if (response.status != 0 && (response.status < 200 || response.status > 299))
+            result.error = "Update server returned HTTP " + juce::String (response.status);
+        else if (response.tooLarge)
             result.error = "Update server returned a response that is too large";
-        else if (text.trim().isEmpty())
+        else if (response.malformed)
+            result.error = "Could not parse the update manifest";
+        else if (response.text.trim().isEmpty())
             result.error = "Update server returned an empty response";
         else
         {
             result.ok = true;
-            result.body = text;
+            result.body = response.text;
         }
 
         return result;

@@ -1,4 +1,5 @@
 #include "updates/ProductModel.h"
+#include "updates/FeedFetch.h"
 #include "updates/InstallLocations.h"
 #include "updates/UpdateConstants.h"
 
@@ -29,31 +30,13 @@ namespace manager
             limit. Only a 200 with some text counts; a text of blanks is still text. */
         NotesFetch fetchNotes (const juce::String& url)
         {
-            int status = 0;
-            const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                     .withConnectionTimeoutMs (cvn::UpdateConstants::connectionTimeoutMs)
-                                     .withNumRedirectsToFollow (cvn::UpdateConstants::maxRedirects)
-                                     .withStatusCode (&status);
+            auto response = cvn::getText (url);
 
-            const auto stream = juce::URL (url).createInputStream (options);
-
-            if (stream == nullptr)
+            // Notes that large are not release notes and are not kept.
+            if (response.status != 200 || response.tooLarge || response.malformed || response.text.isEmpty())
                 return {};
 
-            // Read one byte past the limit so that an oversized answer is told from one of
-            // exactly the limit; notes that large are not release notes and are not kept.
-            juce::MemoryBlock data;
-            stream->readIntoMemoryBlock (data, cvn::UpdateConstants::maxResponseBytes + 1);
-
-            if (status != 200 || (juce::int64) data.getSize() > cvn::UpdateConstants::maxResponseBytes)
-                return {};
-
-            auto text = juce::String::fromUTF8 (static_cast<const char*> (data.getData()), (int) data.getSize());
-
-            if (text.isEmpty())
-                return {};
-
-            return { true, std::move (text) };
+            return { true, std::move (response.text) };
         }
     }
 

@@ -44,3 +44,18 @@ TEST (SettingsStore, UnreadableFileIsKeptAsideNotOverwritten)
     EXPECT_EQ (aside.loadFileAsString(), "<PROPERTIES><VALUE name=\"a\" val=\"1\"/>  truncated");
     EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "light");
 }
+
+// Whatever text a writer stores (a feed's answer can hold any character) must come back, and
+// must leave a file that the next writer can still read.
+TEST (SettingsStore, AnyTextRoundTripsAndKeepsTheFileReadable)
+{
+    IsolatedEnvironment env;
+    const juce::String awkward = juce::String::fromUTF8 ("<a b=\"c\">&amp;\x01\x02\x1f\t\r\n\xc3\xa9 ]]> \xf0\x9f\x8e\x9b");
+
+    EXPECT_TRUE (SettingsStore::write ("glintscope.windows.lastManifest", awkward));
+    EXPECT_TRUE (SettingsStore::write ("manager.themeMode", "dark"));
+
+    EXPECT_EQ (SettingsStore::read ("glintscope.windows.lastManifest"), awkward);
+    EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "dark");
+    EXPECT_FALSE (SettingsStore::lastKeptAside().exists());
+}

@@ -154,6 +154,8 @@ TEST_F (UpdaterClientFeed, FailuresReachTheCallbackAndWriteNothing)
     server.serve ("/feed/broken/update.json", 502, "");
     server.serve ("/feed/blank/update.json", 200, " \n");
     server.serve ("/feed/huge/update.json", 200, std::string ((size_t) cvn::UpdateConstants::maxResponseBytes + 10, '{'));
+    // Not UTF-8: never reaches the string functions, nor the settings file it would make unreadable.
+    server.serve ("/feed/garbled/update.json", 200, "{ \"platforms\": { \"windows\": { \"version\": \"\t\x85\" } } }");
 
     struct Case { juce::String productId; juce::String feedBase; const char* error; };
     const Case cases[] = {
@@ -161,6 +163,7 @@ TEST_F (UpdaterClientFeed, FailuresReachTheCallbackAndWriteNothing)
         { "broken", {}, "Update server returned HTTP 502" },
         { "blank", {}, "Update server returned an empty response" },
         { "huge", {}, "Update server returned a response that is too large" },
+        { "garbled", {}, "Could not parse the update manifest" },
         { "closed", "http://127.0.0.1:" + juce::String (LoopbackServer::closedPort()), "Could not contact the update server" },
     };
 
