@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang and runs each for a bounded time from the seed corpus
+# Builds the libFuzzer targets with clang and runs each for a bounded time from the starting corpus
 # kept in fuzz/corpus. Findings land in build/fuzz/findings; a crash makes this script fail.
 set -euo pipefail
 cd "$(dirname "$0")/.."

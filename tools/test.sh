@@ -23,5 +23,5 @@ ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_string_checks=1" \
 UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1" \
   run_suite build/sanitize -DRACKHOLD_SANITIZE=ON -DCMAKE_BUILD_TYPE=Debug
 
-# The readers of outside input also get a bounded fuzzing run from the seeds kept in the repo.
+# The readers of outside input also get a bounded fuzzing run from the corpus kept in the repo.
 RACKHOLD_FUZZ_SECONDS="${RACKHOLD_FUZZ_SECONDS:-30}" tools/fuzz.sh
