@@ -16,7 +16,7 @@ for target in "$dir"/fuzz/fuzz_*; do
   name=$(basename "$target"); name=${name#fuzz_}
   work="$dir/corpus/$name"; findings="$dir/findings/$name"
   mkdir -p "$work" "$findings"
-  # The repo's seeds are read, never written: new inputs go to the build folder's corpus.
+  # The repo's corpus is read, never written: new inputs go to the build folder's corpus.
   if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
          -artifact_prefix="$findings/" "$work" "fuzz/corpus/$name" > "$dir/$name.log" 2>&1; then
     echo "fuzz: $name found a problem; see $dir/$name.log and $findings" >&2
