@@ -39,14 +39,23 @@ juce::PropertiesFile::Options SettingsStore::options()
 
 juce::File SettingsStore::file()
 {
+   #if JUCE_LINUX || JUCE_BSD
+    // The framework would put the folder straight into the home folder here; the user's
+    // application-data folder on this platform is the XDG configuration folder.
+    const auto o = options();
+    return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory)
+               .getChildFile (o.folderName)
+               .getChildFile (o.applicationName + "." + o.filenameSuffix);
+   #else
     return options().getDefaultFile();
+   #endif
 }
 
 std::unique_ptr<juce::PropertiesFile> SettingsStore::open()
 {
-    const auto o = options();
-    keepUnreadableFileAside (o.getDefaultFile());
-    return std::make_unique<juce::PropertiesFile> (o);
+    const auto f = file();
+    keepUnreadableFileAside (f);
+    return std::make_unique<juce::PropertiesFile> (f, options());
 }
 
 juce::String SettingsStore::read (const juce::String& key)

@@ -7,8 +7,7 @@ using rackhold::test::IsolatedEnvironment;
 TEST (SettingsStore, LivesInTheIsolatedConfigFolder)
 {
     IsolatedEnvironment env;
-    EXPECT_TRUE (SettingsStore::file().isAChildOf (env.root()));
-    EXPECT_EQ (SettingsStore::file().getFileName(), "Corvane.settings");
+    EXPECT_EQ (SettingsStore::file(), env.home().getChildFile (".config/Corvane/Corvane.settings"));
 }
 
 TEST (SettingsStore, InterleavedWritersKeepEachOthersKeys)
