@@ -429,3 +429,27 @@ TEST_F (CogWheelTest, PointerOverTheDiscTintsTheIconActive)
     finishAnimations();
     EXPECT_FALSE (wheel.isPointerOver());
 }
+
+TEST_F (CogWheelTest, FadeAndTurnFollowTheirDurationsAndEasings)
+{
+    // A quarter of the way through, each value sits where its easing puts it: this pins both the
+    // duration (120 ms fade, 140 ms turn) and the curve (ease-in-out fade, ease-out turn).
+    const auto fadeCurve = juce::Easings::createEaseInOut();
+    const auto turnCurve = juce::Easings::createEaseOut();
+
+    wheel.setShown (true);
+    wheel.advanceAnimations (clock);
+    wheel.advanceAnimations (clock + 30);
+    EXPECT_NEAR (wheel.getAlpha(), fadeCurve (0.25f), 1.0e-4f);
+    wheel.advanceAnimations (clock + 90);
+    EXPECT_NEAR (wheel.getAlpha(), fadeCurve (0.75f), 1.0e-4f);
+    finishAnimations();
+
+    wheel.setCount (5);
+    wheel.setIndex (3, false);
+    wheel.advanceAnimations (clock);
+    wheel.advanceAnimations (clock + 35);
+    EXPECT_NEAR (wheel.getAngle(), 90.0f * turnCurve (0.25f), 1.0e-3f);
+    wheel.advanceAnimations (clock + 105);
+    EXPECT_NEAR (wheel.getAngle(), 90.0f * turnCurve (0.75f), 1.0e-3f);
+}

@@ -387,3 +387,34 @@ TEST_F (NotchToolbarLayout, PaintsChromeNotchBadgesAndTheOpenThemeSelectorInBoth
         EXPECT_GT (countNear (image, { 18 + 31, 268, 80, 24 }, Theme::toolLedLit(), 40), 10);
     }
 }
+
+TEST_F (NotchToolbarLayout, BadgePillSitsRightAlignedOnTheIconBoxTopEdge)
+{
+    Theme::setMode (Theme::ThemeMode::dark);
+
+    // The pixels the pill covers (at least half), as a rectangle.
+    const auto pillBounds = [] (const juce::String& text, juce::Rectangle<float> button)
+    {
+        juce::Image image (juce::Image::ARGB, 80, 80, true);
+        {
+            juce::Graphics g (image);
+            NotchToolbar::paintBadge (g, text, button);
+        }
+
+        juce::Rectangle<int> covered;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() >= 128)
+                    covered = covered.isEmpty() ? juce::Rectangle<int> (x, y, 1, 1)
+                                                : covered.getUnion ({ x, y, 1, 1 });
+        return covered;
+    };
+
+    // One character: a 10 × 10 pill, right edge on the button's, centred on y + h/4.
+    EXPECT_EQ (pillBounds ("7", { 10, 20, 24, 24 }), juce::Rectangle<int> (24, 21, 10, 10));
+    // Two characters: 10 + 6 wide.
+    EXPECT_EQ (pillBounds ("12", { 10, 20, 24, 24 }), juce::Rectangle<int> (18, 21, 16, 10));
+    // Long texts stop at 0.8 of the button width: 32 for a 40-pixel button.
+    EXPECT_EQ (pillBounds ("123456789", { 0, 0, 40, 40 }), juce::Rectangle<int> (8, 5, 32, 10));
+}
