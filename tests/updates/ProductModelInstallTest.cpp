@@ -1,14 +1,28 @@
 #include <gtest/gtest.h>
 #include "support/IsolatedEnvironment.h"
+#include "support/LoopbackServer.h"
 #include "updates/ProductModel.h"
 
 using namespace manager;
+
+namespace
+{
+    /** An isolated environment whose feed is a closed loopback port, so the checks these tests
+        start never leave the machine. */
+    struct OfflineEnvironment : rackhold::test::IsolatedEnvironment
+    {
+        OfflineEnvironment()
+        {
+            set ("CVN_FEED_URL", "http://127.0.0.1:" + std::to_string (rackhold::test::LoopbackServer::closedPort()) + "/feed");
+        }
+    };
+}
 
 // The model turns busy the moment an install is asked for, and a failed install's message stays
 // the status until the next check or install.
 TEST (ProductModelInstall, BusyAtOnceAndFailureShownUntilTheNextCheck)
 {
-    rackhold::test::IsolatedEnvironment env;
+    OfflineEnvironment env;
     ProductModel model ("glintscope", "Glintscope", "Glintscope", "");
     model.latest.latestVersion = "1.4.0";
     model.latest.updateAvailable = true;
@@ -45,7 +59,7 @@ TEST (ProductModelInstall, BusyAtOnceAndFailureShownUntilTheNextCheck)
 
 TEST (ProductModelInstall, SuccessChecksTheProductAgain)
 {
-    rackhold::test::IsolatedEnvironment env;
+    OfflineEnvironment env;
     ProductModel model ("glintscope", "Glintscope", "Glintscope", "");
     ASSERT_TRUE (model.beginInstall());
 

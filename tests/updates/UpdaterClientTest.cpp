@@ -266,6 +266,7 @@ TEST_F (UpdaterClientFeed, CacheIsBypassedWhenOldOffOrStale)
         { "interval zero", now - 1000, manifest ("2.0"), "1.0", 0, true, "3.0" },
         { "interval negative", now - 1000, manifest ("2.0"), "1.0", -5, true, "3.0" },
         { "never fetched", 0, manifest ("2.0"), "1.0", 86400000, true, "3.0" },
+        { "stored time in the future (clock set back)", now + 3600000, manifest ("2.0"), "1.0", 86400000, false, "2.0" },
         { "installed newer than cached", now - 1000, manifest ("2.0"), "2.1", 86400000, true, "3.0" },
         { "installed equal to cached", now - 1000, manifest ("2.0"), "2.0", 86400000, false, "2.0" },
         { "cache names no release for the platform", now - 1000, manifest ("2.0", "mac"), "1.0", 86400000, true, "3.0" },
