@@ -122,7 +122,8 @@ namespace manager
 
         summaryLabel.setText (anyChecking ? juce::String (Text::checkingFeed) : summaryWhenIdle (updates, unchecked),
                               juce::dontSendNotification);
-        detailLabel.setText (anyChecking ? Text::checkingUpdates : Text::allSet, juce::dontSendNotification);
+        detailLabel.setText (updates == 0 && ! anyChecking ? Text::allSet : Text::checkingUpdates,
+                             juce::dontSendNotification);
         checkButton.setButtonText (anyChecking ? Text::checkButtonBusy : Text::checkButton);
         checkButton.setEnabled (! anyChecking);
 

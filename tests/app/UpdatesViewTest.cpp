@@ -112,6 +112,22 @@ TEST_F (UpdatesViewTest, TextsFollowTheModels)
     EXPECT_EQ (view.getTitleLabel().getText(), "Updates");
 }
 
+TEST_F (UpdatesViewTest, DetailLineReassuresOnlyWhenNothingNeedsUpdating)
+{
+    makeModels (2);
+    UpdatesView view (pointers);
+    view.setSize (defaultWidth, defaultHeight);
+
+    applyState (*models[0], ProductState::upToDate());
+    applyState (*models[1], ProductState::upToDate());
+    EXPECT_EQ (view.getDetailLabel().getText(), "You're all set - nothing needs updating right now.");
+
+    // With an update known the line is hidden and never claims that all is set.
+    applyState (*models[1], ProductState::withUpdate());
+    EXPECT_FALSE (view.getDetailLabel().isVisible());
+    EXPECT_EQ (view.getDetailLabel().getText(), "Checking for updates...");
+}
+
 TEST_F (UpdatesViewTest, LayoutAtDefaultAndMinimumSize)
 {
     makeModels (3);
