@@ -324,7 +324,9 @@ juce::Array<juce::Point<float>> simplifyRdp (const juce::Array<juce::Point<float
             }
         }
 
-        if (furthest > epsilon)
+        // Without a point further than zero from the chord there is nothing to split at; a
+        // negative epsilon would otherwise push the same pair again for ever.
+        if (index > a && furthest > epsilon)
         {
             keep[(size_t) index] = true;
 

@@ -284,6 +284,12 @@ TEST (AnnotationNumerics, SimplificationKeepsOnlyPointsBeyondEpsilon)
     const auto overshoot = pts ({ { 0.0f, 0.0f }, { 13.0f, 0.0f }, { 10.0f, 0.0f } });
     EXPECT_EQ (simplifyRdp (overshoot, 2.0f), overshoot);
     EXPECT_EQ (simplifyRdp (overshoot, 3.0f).size(), 2);
+
+    // A negative epsilon keeps every point off the chord and ends even where all lie on it.
+    const auto flat = pts ({ { 0.0f, 0.0f }, { 1.0f, 0.0f }, { 2.0f, 0.0f }, { 3.0f, 0.0f } });
+    EXPECT_EQ (simplifyRdp (flat, -1.0f), pts ({ flat.getFirst(), flat.getLast() }));
+    EXPECT_EQ (simplifyRdp (corner, -1.0f).size(), 3);
+    EXPECT_EQ (simplifyRdp (beyondEpsilon, -1.0f), beyondEpsilon);
 }
 
 TEST (AnnotationNumerics, HashIsFixedAndWithinRange)
