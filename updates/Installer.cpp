@@ -727,13 +727,17 @@ namespace manager
         const auto backup = quoteForPowerShell (getSelfUpdateBackup (runningExecutable, stagingFolder));
 
         // The old program is set aside, not deleted, until the new one is known to be in place.
+        // A running executable can be renamed but not deleted, so the staging folder that holds
+        // the old one goes only once the old program has ended; until then the new program is
+        // not started, as this program allows one instance only.
         const auto script =
             "$ErrorActionPreference='SilentlyContinue';Start-Sleep -Seconds 1;"
             "for($i=0;$i -lt 20;$i++){Move-Item -LiteralPath '" + app + "' -Destination '" + backup + "';"
             "if(-not (Test-Path -LiteralPath '" + app + "')){break};Start-Sleep -Milliseconds 500};"
             "if(-not (Test-Path -LiteralPath '" + app + "')){Move-Item -LiteralPath '" + fresh + "' -Destination '" + app + "'};"
             "if((Test-Path -LiteralPath '" + app + "') -and -not (Test-Path -LiteralPath '" + fresh + "')){"
-                "Remove-Item -LiteralPath '" + staging + "' -Recurse -Force}"
+                "for($i=0;$i -lt 20;$i++){Remove-Item -LiteralPath '" + staging + "' -Recurse -Force;"
+                "if(-not (Test-Path -LiteralPath '" + staging + "')){break};Start-Sleep -Milliseconds 500}}"
             "elseif(-not (Test-Path -LiteralPath '" + app + "')){Move-Item -LiteralPath '" + backup + "' -Destination '" + app + "'};"
             "Start-Process -FilePath '" + app + "'";
 

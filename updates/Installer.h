@@ -136,7 +136,8 @@ namespace manager
 
     /** The Windows update helper: powershell with a script that moves the running executable
         aside, moves the new one into its place, restores the old one if that failed, removes the
-        staging folder only after success, and starts the program. */
+        staging folder only after success (waiting, as for a deletion, until the old program has
+        ended), and starts the program. */
     juce::StringArray makeSelfUpdateCommand (const juce::File& newExecutable, const juce::File& runningExecutable,
                                              const juce::File& stagingFolder);
 

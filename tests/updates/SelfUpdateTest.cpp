@@ -212,14 +212,17 @@ TEST (SelfUpdateCommand, BuildsThePowerShellHelperWithQuotedPaths)
     const juce::String b = s + "/previous-" + juce::String (juce::CharPointer_UTF8 ("Rack\xe2\x80\x99\xe2\x80\x99hold.exe"));
 
     // The old program is moved aside, not deleted; the staging folder (holding the old program)
-    // goes only once the new one is in place; otherwise the old one is moved back.
+    // goes only once the new one is in place; otherwise the old one is moved back. A running
+    // program can be renamed but not deleted, so removing the staging folder is retried like the
+    // original deletion: the new program starts only after the old one has ended.
     EXPECT_EQ (command[5],
                "$ErrorActionPreference='SilentlyContinue';Start-Sleep -Seconds 1;"
                "for($i=0;$i -lt 20;$i++){Move-Item -LiteralPath '" + a + "' -Destination '" + b + "';"
                "if(-not (Test-Path -LiteralPath '" + a + "')){break};Start-Sleep -Milliseconds 500};"
                "if(-not (Test-Path -LiteralPath '" + a + "')){Move-Item -LiteralPath '" + n + "' -Destination '" + a + "'};"
                "if((Test-Path -LiteralPath '" + a + "') -and -not (Test-Path -LiteralPath '" + n + "')){"
-               "Remove-Item -LiteralPath '" + s + "' -Recurse -Force}"
+               "for($i=0;$i -lt 20;$i++){Remove-Item -LiteralPath '" + s + "' -Recurse -Force;"
+               "if(-not (Test-Path -LiteralPath '" + s + "')){break};Start-Sleep -Milliseconds 500}}"
                "elseif(-not (Test-Path -LiteralPath '" + a + "')){Move-Item -LiteralPath '" + b + "' -Destination '" + a + "'};"
                "Start-Process -FilePath '" + a + "'");
 
