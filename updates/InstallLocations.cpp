@@ -15,9 +15,11 @@ namespace manager
 
     juce::Array<juce::File> getVst3Folders()
     {
+        // A relative value names no folder of its own: plug-ins would land wherever the program
+        // happened to be started. It counts as unset.
         const auto localAppData = juce::SystemStats::getEnvironmentVariable ("LOCALAPPDATA", {});
-        const auto root = localAppData.isNotEmpty() ? juce::File (localAppData)
-                                                    : getHomeFolder().getChildFile ("AppData/Local");
+        const auto root = juce::File::isAbsolutePath (localAppData) ? juce::File (localAppData)
+                                                                    : getHomeFolder().getChildFile ("AppData/Local");
         return { root.getChildFile ("Programs/Common/VST3") };
     }
 

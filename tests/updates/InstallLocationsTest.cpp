@@ -31,6 +31,7 @@ TEST (InstallLocations, Vst3FolderFollowsLocalAppDataElseHome)
           env.localAppData().getChildFile ("Programs/Common/VST3") },
         { std::nullopt, underHome },
         { std::string(), underHome },
+        { std::string ("relative/AppData"), underHome },
     };
 
     for (const auto& c : cases)
