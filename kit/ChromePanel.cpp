@@ -4,6 +4,7 @@ ChromePanel::ChromePanel (int initialStyle)
     : style (initialStyle)
 {
     Theme::addListener (this);
+    updateOpacity();
 }
 
 ChromePanel::~ChromePanel()
@@ -17,12 +18,14 @@ void ChromePanel::setStyle (int newStyle)
         return;
 
     style = newStyle;
+    updateOpacity();
     repaint();
 }
 
 void ChromePanel::setCornerRadius (float radius)
 {
     cornerRadius = radius > 0.0f ? radius : 0.0f; // NaN fails the comparison too
+    updateOpacity();
     repaint();
 }
 
@@ -49,5 +52,13 @@ void ChromePanel::paint (juce::Graphics& g)
 
 void ChromePanel::themeChanged()
 {
+    updateOpacity();
     repaint();
+}
+
+void ChromePanel::updateOpacity()
+{
+    // A square panel with an opaque fill covers every one of its pixels; saying so lets the
+    // framework skip painting whatever lies beneath it (the window's glow, mostly).
+    setOpaque (style != none && cornerRadius <= 0.0f && Theme::palette().panelFill.isOpaque());
 }

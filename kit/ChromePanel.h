@@ -36,6 +36,8 @@ public:
     void themeChanged() override;
 
 private:
+    void updateOpacity();
+
     int style;
     float cornerRadius = 0.0f;
 
