@@ -1,5 +1,4 @@
-#include <chrono>
-#include <benchmark/benchmark.h>
+#include "GuiBenchmarkMain.h"
 #include "kit/ChromeBackground.h"
 
 // The glow is rebuilt on every size change, so live resizing pays for it each frame. The goal is a
@@ -8,12 +7,8 @@
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-
-    double seconds (Clock::time_point start)
-    {
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    }
+    using rackhold::bench::Clock;
+    using rackhold::bench::seconds;
 
     void chromeBackgroundUpdate (benchmark::State& state)
     {
@@ -72,13 +67,5 @@ BENCHMARK (fillAll)->ArgNames ({ "w", "h" })->Args ({ 940, 640 })->Args ({ 2400,
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rackhold::bench::runGuiBenchmarks (argc, argv);
 }

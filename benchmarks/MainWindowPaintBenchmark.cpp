@@ -1,5 +1,4 @@
-#include <chrono>
-#include <benchmark/benchmark.h>
+#include "GuiBenchmarkMain.h"
 
 #include "app/MainComponent.h"
 #include "kit/Theme.h"
@@ -13,12 +12,8 @@
 
 namespace
 {
-    using Clock = std::chrono::steady_clock;
-
-    double seconds (Clock::time_point start)
-    {
-        return std::chrono::duration<double> (Clock::now() - start).count();
-    }
+    using rackhold::bench::Clock;
+    using rackhold::bench::seconds;
 
     /** The feed the main component asks at start: every product up to date. */
     void serveFeed (rackhold::test::LoopbackServer& server)
@@ -99,13 +94,5 @@ BENCHMARK (mainWindowPaint)->ArgNames ({ "w", "h", "dark" })
 
 int main (int argc, char** argv)
 {
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-
-    if (benchmark::ReportUnrecognizedArguments (argc, argv))
-        return 1;
-
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return rackhold::bench::runGuiBenchmarks (argc, argv);
 }
