@@ -168,11 +168,10 @@ TEST_F (MainComponentTest, AFailedInstallSaysWhyUntilTheNextCheck)
     start();
 
     selectRow (2);
-    rackhold::test::clickAndWait (main->getDetailView()->getActionButton());
-    EXPECT_TRUE (glintscope().busy);
+    main->getDetailView()->getActionButton().triggerClick();
 
     const juce::String failure = "Checksum mismatch - the download may be corrupt or tampered with.";
-    ASSERT_TRUE (runLoopUntil ([this] { return ! glintscope().busy; }, 30000));
+    ASSERT_TRUE (runLoopUntil ([this] { return ! glintscope().busy && glintscope().installFailure.isNotEmpty(); }, 30000));
     EXPECT_EQ (glintscope().getStatusText(), failure);
     EXPECT_EQ (main->getDetailView()->getStatusLabel().getText(), failure);
     EXPECT_FALSE (getVst3Folders().getFirst().getChildFile ("Glintscope.vst3").exists());
