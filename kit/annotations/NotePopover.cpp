@@ -1,0 +1,300 @@
+#include "kit/annotations/NotePopover.h"
+#include "kit/Icons.h"
+#include "kit/annotations/FrequencyLabels.h"
+
+namespace
+{
+    // Geometry, in pixels.
+    constexpr int width = 248;
+    constexpr int height = 188;
+    constexpr int shadowMargin = 14;
+    constexpr int panelWidth = width - 2 * shadowMargin;    // 220
+    constexpr int panelHeight = height - 2 * shadowMargin;  // 160
+    constexpr int placementSpare = 2;                       // kept between the card and the area's edge
+    constexpr int anchorGap = 12;                           // between the card and the anchor
+    constexpr float cornerSize = 6.0f;
+    constexpr int contentInset = 8;
+    constexpr int titleRowHeight = 22;
+    constexpr int closeButtonWidth = 22;
+    constexpr int titleGap = 4;
+    constexpr int separatorOffset = 31;                     // below the panel's top
+    constexpr float editorFontHeight = 13.0f;
+    constexpr float titleFontHeight = 12.0f;
+    constexpr float iconGrid = 24.0f;
+
+    // The shadow: a copy of the card moved down, darkened and blurred.
+    constexpr int shadowDrop = 2;
+    constexpr float shadowLevel = 2.5f;
+    constexpr int blurKernelSize = 15;
+    constexpr float blurRadius = 4.0f;
+
+    constexpr float levelBandTitleTolerance = 0.01f;        // Hz; closer edges are named once
+
+    juce::String bandTitle (const Band& band)
+    {
+        if (band.type != Band::Type::frequency)
+            return juce::String (juce::roundToInt (band.value1)) + " - "
+                 + juce::String (juce::roundToInt (band.value2)) + " dB";
+
+        if (std::abs (band.value1 - band.value2) < levelBandTitleTolerance)
+            return formatFrequencyHz (band.value1);
+
+        return formatFrequencyHz (band.value1) + " - " + formatFrequencyHz (band.value2);
+    }
+}
+
+NotePopover::NotePopover()
+{
+    setVisible (false);
+    setSize (width, height);
+
+    closeButton.setEdgeIndent ((closeButtonWidth - static_cast<int> (Theme::iconScale() * iconGrid)) / 2);
+    closeButton.onClick = [this] { dismiss(); };
+    closeButton.setWantsKeyboardFocus (false);
+    addAndMakeVisible (closeButton);
+
+    editor.setMultiLine (true, true);
+    editor.setReturnKeyStartsNewLine (true);
+    editor.setScrollbarsShown (true);
+    editor.setFont (juce::Font (juce::FontOptions (editorFontHeight, juce::Font::plain)));
+    editor.onTextChange = [this] { writeNote(); };
+    editor.onEscapeKey = [this] { dismiss(); };
+    editor.onFocusLost = [this]
+    {
+        // The focus may only be moving between the pop-over's own children: decide once it has settled.
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<NotePopover> (this)]
+        {
+            if (safe != nullptr)
+                safe->checkFocusAfterLoss();
+        });
+    };
+    addAndMakeVisible (editor);
+
+    updateColours();
+    Theme::addListener (this);
+}
+
+NotePopover::~NotePopover()
+{
+    Theme::removeListener (this);
+}
+
+//==============================================================================
+void NotePopover::showForMeasurement (Measurement* measurement, juce::Point<int> anchor, const juce::Rectangle<int>& area)
+{
+    if (measurement == nullptr)
+        return;
+
+    clearTargets();
+    measurementTarget = measurement;
+    showFor (formatFrequencyHz (measurement->freq), measurement->note, anchor, area);
+}
+
+void NotePopover::showForBand (Band* band, juce::Point<int> anchor, const juce::Rectangle<int>& area)
+{
+    if (band == nullptr)
+        return;
+
+    clearTargets();
+    bandTarget = band;
+    showFor (bandTitle (*band), band->note, anchor, area);
+}
+
+void NotePopover::showForStroke (Stroke* stroke, juce::Point<int> anchor, const juce::Rectangle<int>& area)
+{
+    if (stroke == nullptr)
+        return;
+
+    clearTargets();
+    strokeTarget = stroke;
+    showFor (formatStrokeRange (stroke->points), stroke->note, anchor, area);
+}
+
+void NotePopover::showForSnapshot (Snapshot* snapshot, juce::Point<int> anchor, const juce::Rectangle<int>& area)
+{
+    if (snapshot == nullptr)
+        return;
+
+    clearTargets();
+    snapshotTarget = snapshot;
+    showFor ("Snapshot", snapshot->note, anchor, area);
+}
+
+void NotePopover::showFor (const juce::String& newTitle, const juce::String& note,
+                           juce::Point<int> anchor, const juce::Rectangle<int>& area)
+{
+    title = newTitle;
+    editor.setText (note, false);
+    placeNear (anchor, area);
+    setVisible (true);
+    editor.grabKeyboardFocus();
+}
+
+void NotePopover::placeNear (juce::Point<int> anchor, const juce::Rectangle<int>& area)
+{
+    // Not a symmetric clamp: the upper limit wins where the area is too small for the card.
+    auto x = anchor.x - panelWidth / 2;
+
+    if (x < area.getX() + placementSpare)
+        x = area.getX() + placementSpare;
+    else
+        x = juce::jmin (x, area.getRight() - panelWidth - placementSpare);
+
+    auto y = anchor.y - panelHeight - anchorGap;
+
+    if (y < area.getY())
+        y = anchor.y + anchorGap;
+
+    if (y < area.getY() + placementSpare)
+        y = area.getY() + placementSpare;
+    else
+        y = juce::jmin (y, area.getBottom() - panelHeight - placementSpare);
+
+    setBounds (x - shadowMargin, y - shadowMargin, width, height);
+}
+
+void NotePopover::hide()
+{
+    const auto wasVisible = isVisible();
+    setVisible (false);
+    clearTargets();
+
+    if (wasVisible && onHidden)
+        onHidden();
+}
+
+void NotePopover::dismiss()
+{
+    hide();
+
+    if (onDismissed)
+        onDismissed();
+}
+
+void NotePopover::clearTargets()
+{
+    measurementTarget = nullptr;
+    bandTarget = nullptr;
+    strokeTarget = nullptr;
+    snapshotTarget = nullptr;
+}
+
+void NotePopover::writeNote()
+{
+    const auto text = editor.getText();
+
+    if (measurementTarget != nullptr)    measurementTarget->note = text;
+    else if (bandTarget != nullptr)      bandTarget->note = text;
+    else if (strokeTarget != nullptr)    strokeTarget->note = text;
+    else if (snapshotTarget != nullptr)  snapshotTarget->note = text;
+}
+
+void NotePopover::checkFocusAfterLoss()
+{
+    if (isVisible() && ! hasKeyboardFocus (true))
+        dismiss();
+}
+
+//==============================================================================
+bool NotePopover::isShowingMeasurement (const juce::Uuid& id) const
+{
+    return isVisible() && measurementTarget != nullptr && measurementTarget->id == id;
+}
+
+bool NotePopover::isShowingBand (const juce::Uuid& id) const
+{
+    return isVisible() && bandTarget != nullptr && bandTarget->id == id;
+}
+
+bool NotePopover::isShowingStroke (const juce::Uuid& id) const
+{
+    return isVisible() && strokeTarget != nullptr && strokeTarget->id == id;
+}
+
+bool NotePopover::isShowingSnapshot (const juce::Uuid& id) const
+{
+    return isVisible() && snapshotTarget != nullptr && snapshotTarget->id == id;
+}
+
+juce::Rectangle<int> NotePopover::getPanelBounds() const
+{
+    return getLocalBounds().reduced (shadowMargin);
+}
+
+//==============================================================================
+void NotePopover::updateColours()
+{
+    const auto normal = Icons::closeCircle (Theme::toolLedNormal());
+    const auto over = Icons::closeCircle (Theme::toolLedHover());
+    closeButton.setImages (normal.get(), over.get(), over.get());
+
+    editor.setColour (juce::TextEditor::backgroundColourId, Theme::panelFill());
+    editor.setColour (juce::TextEditor::textColourId, Theme::textPrimary());
+    editor.setColour (juce::TextEditor::outlineColourId, juce::Colour (0x00000000));
+    editor.setColour (juce::TextEditor::focusedOutlineColourId, Theme::accent());
+}
+
+void NotePopover::rebuildShadow()
+{
+    if (getWidth() <= 0 || getHeight() <= 0)
+        return;
+
+    const auto panel = getPanelBounds().toFloat();
+    juce::Image card (juce::Image::ARGB, getWidth(), getHeight(), true);
+    {
+        juce::Graphics g (card);
+        g.setColour (Theme::shadow (shadowLevel));
+        g.fillRoundedRectangle (panel.translated (0.0f, (float) shadowDrop), cornerSize);
+    }
+
+    juce::Image blurred (juce::Image::ARGB, getWidth(), getHeight(), true);
+    juce::ImageConvolutionKernel kernel (blurKernelSize);
+    kernel.createGaussianBlur (blurRadius);
+    kernel.applyToImage (blurred, card, card.getBounds());
+    shadowImage = blurred;
+}
+
+void NotePopover::themeChanged()
+{
+    updateColours();
+    rebuildShadow();
+    repaint();
+}
+
+void NotePopover::resized()
+{
+    auto content = getPanelBounds().reduced (contentInset);
+    auto titleRow = content.removeFromTop (juce::jmin (titleRowHeight, content.getHeight()));
+    closeButton.setBounds (titleRow.removeFromRight (juce::jmin (closeButtonWidth, titleRow.getWidth())));
+    content.removeFromTop (juce::jmin (titleGap, content.getHeight()));
+    editor.setBounds (content);
+
+    rebuildShadow();
+}
+
+void NotePopover::paint (juce::Graphics& g)
+{
+    if (shadowImage.isValid())
+        g.drawImageAt (shadowImage, 0, 0);
+
+    const auto panel = getPanelBounds();
+    g.setColour (Theme::surface (1.0f));
+    g.fillRoundedRectangle (panel.toFloat(), cornerSize);
+
+    const auto innerWidth = juce::jmax (0, panel.getWidth() - 2 * contentInset);
+
+    if (title.isNotEmpty())
+    {
+        g.setFont (juce::Font (juce::FontOptions (titleFontHeight, juce::Font::bold)));
+        g.setColour (Theme::textBody());
+        g.drawText (title,
+                    juce::Rectangle<int> (panel.getX() + contentInset, panel.getY() + contentInset,
+                                          innerWidth - juce::jmin (closeButtonWidth, innerWidth),
+                                          juce::jmin (titleRowHeight, juce::jmax (0, panel.getHeight() - 2 * contentInset))),
+                    juce::Justification::centredLeft, false);
+    }
+
+    g.setColour (Theme::separator());
+    g.drawHorizontalLine (panel.getY() + separatorOffset, (float) (panel.getX() + contentInset),
+                          (float) (panel.getX() + contentInset + innerWidth));
+}
