@@ -37,6 +37,8 @@ public:
 
 private:
     void updateOpacity();
+    /** A square panel with an opaque fill: every pixel of its bounds gets the same background. */
+    bool coversEveryPixel() const;
 
     int style;
     float cornerRadius = 0.0f;
