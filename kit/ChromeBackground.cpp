@@ -71,8 +71,9 @@ namespace
         - a lobe covers one run of columns about the centre; only that run is computed, in fixed
           chunks of plain arrays that the compiler turns into vector code;
         - the alpha can take only 256 values, so each finished premultiplied pixel comes from a
-          table instead of going through Colour and BitmapData per pixel. */
-    juce::Image buildGlow (int w, int h, const GlowParameters& p)
+          table instead of going through Colour and BitmapData per pixel.
+        The bands of rows that were written are added to writtenRows: the rest stays transparent. */
+    juce::Image buildGlow (int w, int h, const GlowParameters& p, juce::RectangleList<int>& writtenRows)
     {
         juce::Image image (juce::Image::ARGB, w, h, true);
         juce::Image::BitmapData data (image, juce::Image::BitmapData::writeOnly);
@@ -121,6 +122,15 @@ namespace
             return std::pair<size_t, size_t> { first / chunk * chunk, (last + chunk - 1) / chunk * chunk };
         };
 
+        // Consecutive written rows gather into one band.
+        juce::Range<int> band;
+
+        const auto addBand = [&]
+        {
+            if (! band.isEmpty())
+                writtenRows.addWithoutMerging ({ 0, band.getStart(), w, band.getLength() });
+        };
+
         for (int y = 0; y < h; ++y)
         {
             const float ty = ((float) y + 0.5f) * invRy;
@@ -157,6 +167,13 @@ namespace
                 computeRowAlphas (lobes[i], runs[i].first, runs[i].second, columnD.data(), columnExp.data(),
                                   columnNoise.data(), rowInner, ditherScale, rowAlpha.data());
 
+            if (y != band.getEnd())
+            {
+                addBand();
+                band.setStart (y);
+            }
+
+            band.setEnd (y + 1);
             auto* line = reinterpret_cast<juce::uint32*> (data.getLinePointer (y));
 
             for (size_t x = from; x < std::min (to, n); ++x)
@@ -164,6 +181,7 @@ namespace
                     line[x] = pixelForAlpha[(size_t) rowAlpha[x]];
         }
 
+        addBand();
         return image;
     }
 }
@@ -193,7 +211,8 @@ void ChromeBackground::update()
     if (cache.isValid() && cache.getWidth() == w && cache.getHeight() == h)
         return;
 
-    cache = buildGlow (w, h, GlowParameters::current());
+    glowRows.clear();
+    cache = buildGlow (w, h, GlowParameters::current(), glowRows);
 }
 
 void ChromeBackground::paint (juce::Graphics& g)
@@ -207,7 +226,13 @@ void ChromeBackground::paint (juce::Graphics& g)
         return;
 
     if (cache.getWidth() == owner.getWidth() && cache.getHeight() == owner.getHeight())
-        g.drawImageAt (cache, 0, 0);
+    {
+        // Between the two lobes the image is transparent: blending it there would change nothing.
+        juce::Graphics::ScopedSaveState state (g);
+
+        if (g.reduceClipRegion (glowRows))
+            g.drawImageAt (cache, 0, 0);
+    }
     else
         g.drawImage (cache, owner.getLocalBounds().toFloat(), juce::RectanglePlacement::stretchToFit);
 }

@@ -32,6 +32,7 @@ public:
 private:
     juce::Component& owner;
     juce::Image cache;
+    juce::RectangleList<int> glowRows; // the bands of the cache's rows that hold any glow
 
     JUCE_DECLARE_NON_COPYABLE (ChromeBackground)
 };
