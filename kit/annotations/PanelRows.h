@@ -1,0 +1,94 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+/** The row machinery the two annotation side panels (layers and snapshots) share: the row
+    description a panel fills in per row, the painter, the line breaking that decides a row's
+    height, and the geometry of a row's click zones. The panels decide what goes into each row
+    and what a click in each zone does. Message thread only.
+*/
+
+/** The zone of a row under the pointer, used to highlight one icon. */
+namespace PanelRowZone
+{
+    constexpr int none = 0;
+    constexpr int download = 1;
+    constexpr int eye = 2;
+    constexpr int remove = 3;
+}
+
+/** Sizes of a panel row, in pixels; the panels lay their rows out with the same numbers. */
+namespace PanelRowMetrics
+{
+    constexpr int rowHeight = 44;             ///< minimum height of an item row
+    constexpr int lineHeight = 16;            ///< one wrapped text line
+    constexpr int captionHeight = 14;         ///< the small line under the text
+    constexpr int deleteSlot = 24;            ///< the delete button spans W - 24 ... W - 4
+    constexpr int eyeSlot = 42;               ///< the eye button spans W - 42 ... W - 24
+    constexpr int downloadSlot = 60;          ///< the download button spans W - 60 ... W - 42
+    constexpr int checkBoxZone = 28;          ///< presses left of this hit the check box
+    constexpr int textInsetWithCheckBox = 28;
+    constexpr int textInset = 8;
+    constexpr float textFontHeight = 11.0f;   ///< bold
+    constexpr float smallFontHeight = 9.0f;   ///< plain; caption and suffix
+}
+
+/** One row as handed to paintPanelRow; a panel builds one per row on the stack, starting from
+    these values. */
+struct PanelRowParams
+{
+    int y = 0;                                ///< top edge of the row
+    int width = 0;                            ///< width of the row (the content width)
+    int height = PanelRowMetrics::rowHeight;
+    bool hovered = false;                     ///< the row (or its group) is under the pointer
+    bool ticked = false;                      ///< done: tinted, dimmed, struck through, ticked box
+    bool visible = true;                      ///< a hidden record's text and eye are dimmed
+    bool showCheckBox = true;                 ///< draw the check box and start the text 28 px in, not 8
+    int indent = 0;                           ///< extra left indent of background and text
+    bool hoverHighlight = true;               ///< a hovered row gets the hover tint and brighter icons
+    bool background = true;                   ///< draw the row background
+    int hoverZone = PanelRowZone::none;       ///< the zone under the pointer, for icon highlighting
+    juce::Colour colour { 0xff00c9db };       ///< text colour; its alpha is replaced when drawn
+    const juce::StringArray* lines = nullptr; ///< the wrapped text; null draws no lines
+    juce::String caption;                     ///< small line drawn below the text lines
+    juce::String suffix;                      ///< small text after the first line; left out whole when it does not fit
+    const juce::Drawable* eyeIcon = nullptr;      ///< not owned; null draws nothing
+    const juce::Drawable* deleteIcon = nullptr;   ///< not owned; null draws nothing
+    const juce::Drawable* downloadIcon = nullptr; ///< not owned; null draws nothing
+};
+
+/** Which click zones of a row a pointer x lies in. remove, eye and download exclude each other;
+    the check box is independent of them. */
+struct RowHitZones
+{
+    bool remove = false;
+    bool eye = false;
+    bool download = false;
+    bool checkBox = false;
+
+    /** The zone to highlight: remove, else eye, else download, else none. The check box is
+        never a hover zone. */
+    int zoneCode() const noexcept;
+};
+
+/** The zones of pointer x (the event's position) in a row list of width rowWidth; the download
+    zone exists only when downloadEnabled. */
+RowHitZones rowHitZonesAt (float x, int rowWidth, bool downloadEnabled) noexcept;
+
+/** Width of text laid out as one line in the panel row font of that height (white space
+    included). */
+float panelRowTextWidth (const juce::String& text, float fontHeight, bool bold);
+
+/** Breaks a row's text into the lines the row shows (so its height follows from their count).
+    A negative indent stands for the check box's 28 pixels. Each source line is wrapped on its
+    own at blanks; a word wider than the row is broken by characters only when it starts a line.
+    Text of blanks only gives the single line "(no note)". */
+juce::StringArray wrapRowText (const juce::String& text, int rowWidth, bool withDownload, int indent);
+
+/** Draws an icon centred within the area at the given opacity (0 ... 1); the panels draw their
+    row and header icons with it. */
+void drawPanelIcon (juce::Graphics& g, const juce::Drawable& icon, juce::Rectangle<float> area, float opacity);
+
+/** Paints one row: background, check box, text lines (only as many as fit the height), suffix,
+    caption and the download, eye and delete icons. Leaves the opacity at 1. */
+void paintPanelRow (juce::Graphics& g, const PanelRowParams& p);
