@@ -19,6 +19,63 @@ namespace
         glyphs.addLineOfText (font, text, 0.0f, 0.0f);
         return glyphs.getBoundingBox (0, -1, true).getWidth();
     }
+
+    /** A Gaussian blur of an ARGB image, with the weights of juce::ImageConvolutionKernel's
+        createGaussianBlur for a kernel of the given size and pixels outside counted as
+        transparent. That kernel is the product of a row and a column kernel, so it is applied as
+        one pass along the rows and one down the columns: 2 n instead of n² taps per pixel. The
+        sums come out the same up to float rounding, so a channel differs by at most one level. */
+    juce::Image gaussianBlur (const juce::Image& source, float radius, int kernelSize)
+    {
+        const auto w = source.getWidth(), h = source.getHeight(), centre = kernelSize / 2;
+        const double radiusFactor = -1.0 / (radius * radius * 2);
+
+        std::vector<float> weights ((size_t) kernelSize);
+        float total = 0.0f;
+
+        for (int i = 0; i < kernelSize; ++i)
+            total += weights[(size_t) i] = (float) std::exp (radiusFactor * (i - centre) * (i - centre));
+
+        for (auto& weight : weights)
+            weight /= total;
+
+        constexpr int channels = 4;
+        const juce::Image::BitmapData src (source, juce::Image::BitmapData::readOnly);
+        jassert (src.pixelStride == channels);
+        std::vector<float> rows ((size_t) (w * h * channels), 0.0f);
+
+        for (int y = 0; y < h; ++y)
+        {
+            const auto* line = src.getLinePointer (y);
+            auto* out = rows.data() + (size_t) (y * w * channels);
+
+            for (int x = 0; x < w; ++x)
+                for (int k = std::max (0, centre - x); k < std::min (kernelSize, w + centre - x); ++k)
+                    for (int c = 0; c < channels; ++c)
+                        out[x * channels + c] += weights[(size_t) k] * line[(x + k - centre) * channels + c];
+        }
+
+        juce::Image result (juce::Image::ARGB, w, h, false);
+        const juce::Image::BitmapData dest (result, juce::Image::BitmapData::writeOnly);
+        jassert (dest.pixelStride == channels);
+
+        for (int y = 0; y < h; ++y)
+        {
+            auto* line = dest.getLinePointer (y);
+
+            for (int x = 0; x < w * channels; ++x)
+            {
+                float sum = 0.0f;
+
+                for (int k = std::max (0, centre - y); k < std::min (kernelSize, h + centre - y); ++k)
+                    sum += weights[(size_t) k] * rows[(size_t) ((y + k - centre) * w * channels + x)];
+
+                line[x] = (juce::uint8) std::min (0xff, juce::roundToInt (sum));
+            }
+        }
+
+        return result;
+    }
 }
 
 LedToolButton::LedToolButton (const juce::String& buttonName, std::optional<juce::Colour> colour)
@@ -206,11 +263,7 @@ void LedToolButton::rebuildGlowImage()
     }
 
     const auto kernelSize = std::max (3, (int) std::ceil (3.0f * r) | 1);
-    juce::ImageConvolutionKernel kernel (kernelSize);
-    kernel.createGaussianBlur (r);
-
-    glowImage = juce::Image (juce::Image::ARGB, imageWidth, imageHeight, true);
-    kernel.applyToImage (glowImage, drawn, glowImage.getBounds());
+    glowImage = gaussianBlur (drawn, r, kernelSize);
 }
 
 void LedToolButton::paintButton (juce::Graphics& g, bool highlighted, bool down)
