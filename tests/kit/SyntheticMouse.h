@@ -4,14 +4,16 @@
 
 namespace rackhold::test
 {
-    /** A left-button mouse event at a local position of a component, as the framework would
-        deliver it; handlers are then called directly, without a window. */
+    /** A mouse event at a local position of a component, as the framework would deliver it
+        (left button unless other modifiers are given); handlers are then called directly,
+        without a window. */
     inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<float> position,
-                                     juce::Point<float> downPosition = {}, bool dragged = false)
+                                     juce::Point<float> downPosition = {}, bool dragged = false,
+                                     juce::ModifierKeys modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
     {
         const auto now = juce::Time::getCurrentTime();
         return { juce::Desktop::getInstance().getMainMouseSource(), position,
-                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                 modifiers,
                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
                  juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, 1, dragged };
