@@ -97,6 +97,19 @@ RowHitZones rowHitZonesAt (float x, int rowWidth, bool downloadEnabled) noexcept
     return zones;
 }
 
+void trackPanelRowHover (juce::Component& rowList, int& hoverRow, int& hoverZone, int newRow, int newZone)
+{
+    rowList.setMouseCursor (newZone != PanelRowZone::none ? juce::MouseCursor::PointingHandCursor
+                                                          : juce::MouseCursor::NormalCursor);
+
+    if (newRow != hoverRow || newZone != hoverZone)
+    {
+        hoverRow = newRow;
+        hoverZone = newZone;
+        rowList.repaint();
+    }
+}
+
 float panelRowTextWidth (const juce::String& text, float fontHeight, bool bold)
 {
     return textWidth (text, rowFont (fontHeight, bold));
@@ -245,4 +258,56 @@ void paintPanelRow (juce::Graphics& g, const PanelRowParams& p)
                   p.hoverZone == PanelRowZone::remove ? 1.0f : normal);
 
     g.setOpacity (1.0f);
+}
+
+//==============================================================================
+juce::Rectangle<int> panelHeaderButtonBounds (int panelWidth, int insetFromRight) noexcept
+{
+    using namespace PanelHeaderMetrics;
+    return { panelWidth - insetFromRight, buttonTop, buttonSize, buttonSize };
+}
+
+void paintPanelHeader (juce::Graphics& g, juce::Rectangle<int> panelBounds, const juce::String& title)
+{
+    using namespace PanelHeaderMetrics;
+
+    juce::Path clip;
+    clip.addRectangle (panelBounds);
+    g.reduceClipRegion (clip);
+
+    const auto header = panelBounds.withHeight (juce::jmin (panelBounds.getHeight(), height));
+
+    g.setColour (Theme::textBody());
+    g.setFont (rowFont (titleFontHeight, true));
+    g.drawText (title, header.getX() + 8, header.getY(), juce::jmax (0, header.getWidth() - 16), header.getHeight(),
+                juce::Justification::centredLeft, false);
+
+    g.setColour (Theme::separator());
+    g.drawHorizontalLine (panelBounds.getY() + height, (float) panelBounds.getX(), (float) panelBounds.getRight());
+}
+
+void setUpPanelViewport (juce::Viewport& viewport, juce::Component& content)
+{
+    viewport.setViewedComponent (&content, false);
+    viewport.setScrollBarsShown (true, false, false, false);
+    viewport.setColour (juce::ScrollBar::thumbColourId, Theme::scrollbarThumb());
+}
+
+void layOutPanelViewport (juce::Rectangle<int> panelBounds, juce::Viewport& viewport, juce::Component& content)
+{
+    auto area = panelBounds;
+    area.removeFromTop (juce::jmin (area.getHeight(), PanelHeaderMetrics::height));
+    viewport.setBounds (area);
+    content.setSize (panelBounds.getWidth(), content.getHeight());
+}
+
+bool panelIconColourChanged (juce::Colour& iconColour)
+{
+    const auto c = Theme::textBody();
+
+    if (c == iconColour)
+        return false;
+
+    iconColour = c;
+    return true;
 }

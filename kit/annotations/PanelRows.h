@@ -89,6 +89,44 @@ juce::StringArray wrapRowText (const juce::String& text, int rowWidth, bool with
     row and header icons with it. */
 void drawPanelIcon (juce::Graphics& g, const juce::Drawable& icon, juce::Rectangle<float> area, float opacity);
 
+/** Follows the pointer over a row list: sets the pointing-hand cursor over a zone (else the
+    normal one), stores the hovered row and zone, and repaints the list when either changed.
+    A pointer leaving the list is (-1, PanelRowZone::none). */
+void trackPanelRowHover (juce::Component& rowList, int& hoverRow, int& hoverZone, int newRow, int newZone);
+
 /** Paints one row: background, check box, text lines (only as many as fit the height), suffix,
     caption and the download, eye and delete icons. Leaves the opacity at 1. */
 void paintPanelRow (juce::Graphics& g, const PanelRowParams& p);
+
+//==============================================================================
+/** The header and scrolling list both panels share: a 44-pixel header with the title at the
+    left and 12-pixel icon buttons at the right, and a viewport below it showing the row list. */
+namespace PanelHeaderMetrics
+{
+    constexpr int height = 44;
+    constexpr int buttonSize = 12;
+    constexpr int buttonTop = 16;
+    constexpr int eyeInset = 24;              ///< the eye button's left edge, from the right edge
+    constexpr int resetInset = 44;            ///< the layers panel's reset button, likewise
+    constexpr float titleFontHeight = 12.0f;  ///< bold
+    constexpr float idleIconOpacity = 0.8f;   ///< 1 while hovered
+}
+
+/** A header button of a panel of this width: (width - insetFromRight, 16, 12, 12). */
+juce::Rectangle<int> panelHeaderButtonBounds (int panelWidth, int insetFromRight) noexcept;
+
+/** Clips to the panel, then draws the title in the header and the separator line under it.
+    The panel draws its header icons afterwards. */
+void paintPanelHeader (juce::Graphics& g, juce::Rectangle<int> panelBounds, const juce::String& title);
+
+/** Shows the row list in the viewport without handing it over, with a vertical scroll bar when
+    needed and none across, in the theme's thumb colour. */
+void setUpPanelViewport (juce::Viewport& viewport, juce::Component& content);
+
+/** Gives the viewport the panel less its header and makes the list as wide as the panel (the
+    list keeps its height; the caller rebuilds its rows next). */
+void layOutPanelViewport (juce::Rectangle<int> panelBounds, juce::Viewport& viewport, juce::Component& content);
+
+/** True, after storing the new colour, when the theme's text colour differs from the one a
+    panel's icons were built in: the caller then rebuilds them. */
+bool panelIconColourChanged (juce::Colour& iconColour);
