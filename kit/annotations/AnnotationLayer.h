@@ -174,6 +174,30 @@ public:
     void timerCallback() override;
     void themeChanged() override;
 
+    //==============================================================================
+    void paintBands (juce::Graphics&);
+    void paintModifications (juce::Graphics&);
+    void paintStrokes (juce::Graphics&);
+    void paintSnapshotStrokes (juce::Graphics&);
+    void paintStrokeDr (juce::Graphics&, const Stroke&, const std::vector<float>& a,
+                        const std::vector<float>& b, float alpha, float width, float height);
+    void paintCrosshair (juce::Graphics&);
+    /** The crosshair readout's lines at the pointer: the analyser's readout (measure mode only,
+        when the host gives one), then the pointer's own frequency and level. */
+    juce::StringArray getReadoutLines() const;
+
+    /** A snapshot's stroke: frozen level bands and the curve through its own levels. */
+    static void drawStroke (juce::Graphics&, const Stroke&, const ViewportRange&, float width, float height);
+    /** Fills the band between two per-point level arrays (in dB) along the stroke; nothing unless
+        both hold one value per point. */
+    static void paintDrBand (juce::Graphics&, const Stroke&, const std::vector<float>& a,
+                             const std::vector<float>& b, float alpha, const ViewportRange&,
+                             float width, float height);
+    /** A ticked or open check-box label: tinted box, left bar, bold lines, struck through when ticked. */
+    static void checkboxLabel (juce::Graphics&, const juce::String& label, juce::Rectangle<float> bounds,
+                               juce::Colour colour, bool ticked);
+
+
 private:
     void validateSelection();
     void updateTimer();
