@@ -1,0 +1,21 @@
+#pragma once
+
+// Include only from a file of its own: Xlib's macros (None, Bool, Status...) clash with JUCE.
+#include <X11/Xlib.h>
+#include "kit/WindowManagerAtoms.h"
+
+namespace rackhold::test
+{
+    /** Readies the shared virtual display for a test program that opens windows; call it while
+        the program loads, before the framework connects.
+
+        Without an application object the framework leaves Xlib's default error handler in place,
+        and that handler ends the process on any X error, such as asking about a window another
+        test program has just closed. The framework's own handler in a real application ignores
+        them; tests do the same. */
+    inline bool prepareTestDisplay()
+    {
+        XSetErrorHandler ([] (Display*, XErrorEvent*) { return 0; });
+        return WindowManagerAtoms::ensure();
+    }
+}
