@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds Rackhold and runs every test: once in the ordinary build, once with AddressSanitizer
-# and UBSan. GUI tests need a display, so the test runs happen inside a virtual X server.
+# and UBSan. Tests that open windows each get a virtual X display of their own
+# (tools/with-display.sh, set up in tests/CMakeLists.txt), so no display is needed here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,7 +16,7 @@ run_suite() {
   local dir=$1; shift
   cmake -S . -B "$dir" -G Ninja "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
-  xvfb-run -a -s "-screen 0 1920x1080x24" ctest --test-dir "$dir" --output-on-failure -j "$jobs"
+  ctest --test-dir "$dir" --output-on-failure -j "$jobs"
 }
 
 run_suite build/default
