@@ -66,47 +66,12 @@ namespace
         bool showFocused (void (NotePopover::*show) (Record*, juce::Point<int>, const juce::Rectangle<int>&), Record& record)
         {
             (popover.*show) (&record, anchor, getLocalBounds());
-            return waitFor ([this] { return editorOf (popover).hasKeyboardFocus (false); });
-        }
-
-        /** Like runLoopUntil, but gives up as soon as the window lost the focus. */
-        bool waitFor (const std::function<bool()>& condition)
-        {
-            rackhold::test::runLoopUntil ([&] { return disturbed || condition(); }, 5000);
-            return ! disturbed && condition();
-        }
-
-        // Tests run side by side on one display: another test's window may take the focus from
-        // this one, which the framework reports as a focus change caused by a click.
-        void focusOfChildComponentChanged (FocusChangeType cause) override
-        {
-            if (cause == focusChangedByMouseClick)
-                disturbed = true;
+            return rackhold::test::runLoopUntil ([this] { return editorOf (popover).hasKeyboardFocus (false); });
         }
 
         juce::TextEditor other;
         NotePopover popover;
-        bool disturbed = false;
     };
-
-    /** Runs a focus scenario in a fresh window until one run was not disturbed by another
-        window taking the focus, and returns what that run observed. */
-    template <typename Scenario>
-    auto runUndisturbed (Scenario&& scenario)
-    {
-        for (int attempt = 0; attempt < 5; ++attempt)
-        {
-            auto host = std::make_unique<FocusHost>();
-            rackhold::test::TestWindow window (*host);
-            auto observed = scenario (host);
-
-            if (host == nullptr || ! host->disturbed)
-                return observed;
-        }
-
-        ADD_FAILURE() << "another window took the focus on every attempt";
-        return decltype (scenario (std::declval<std::unique_ptr<FocusHost>&>())) {};
-    }
 
     class NotePopoverTest : public rackhold::test::ThemeFixture {};
 }
@@ -343,86 +308,63 @@ TEST_F (NotePopoverTest, CloseButtonDismissesOnce)
 
 TEST_F (NotePopoverTest, EscapeDismissesOnceAndTheFollowingFocusCheckDoesNothing)
 {
-    struct Observed { bool focused = false; juce::StringArray afterEscape, afterCheck; bool editorFocused = true; };
+    FocusHost host;
+    rackhold::test::TestWindow window (host);
+    Reports reports (host.popover);
+    Measurement measurement;
 
-    const auto observed = runUndisturbed ([] (std::unique_ptr<FocusHost>& host)
-    {
-        Observed o;
-        Reports reports (host->popover);
-        Measurement measurement;
+    ASSERT_TRUE (host.showFocused (&NotePopover::showForMeasurement, measurement));
+    auto& editor = editorOf (host.popover);
 
-        if (! (o.focused = host->showFocused (&NotePopover::showForMeasurement, measurement)))
-            return o;
+    EXPECT_TRUE (editor.keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return ! reports.events.isEmpty(); }));
+    EXPECT_EQ (reports.events, juce::StringArray ({ "hidden", "dismissed" }));
+    EXPECT_FALSE (editor.hasKeyboardFocus (false));
 
-        editorOf (host->popover).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-        host->waitFor ([&] { return ! reports.events.isEmpty(); });
-        o.afterEscape = reports.events;
-        o.editorFocused = editorOf (host->popover).hasKeyboardFocus (false);
-        deliverPostedMessages();
-        o.afterCheck = reports.events;
-        return o;
-    });
-
-    ASSERT_TRUE (observed.focused);
-    EXPECT_EQ (observed.afterEscape, juce::StringArray ({ "hidden", "dismissed" }));
-    EXPECT_FALSE (observed.editorFocused);
-    EXPECT_EQ (observed.afterCheck, juce::StringArray ({ "hidden", "dismissed" }));
+    deliverPostedMessages();
+    EXPECT_EQ (reports.events, juce::StringArray ({ "hidden", "dismissed" }));
 }
 
 TEST_F (NotePopoverTest, FocusMovingElsewhereDismissesOnceButMovingWithinDoesNot)
 {
-    struct Observed { bool focused = false; juce::StringArray afterReturn, afterLeaving; bool stillShowing = false; };
+    FocusHost host;
+    rackhold::test::TestWindow window (host);
+    Reports reports (host.popover);
+    Stroke stroke;
 
-    const auto observed = runUndisturbed ([] (std::unique_ptr<FocusHost>& host)
-    {
-        Observed o;
-        Reports reports (host->popover);
-        Stroke stroke;
+    ASSERT_TRUE (host.showFocused (&NotePopover::showForStroke, stroke));
+    auto& editor = editorOf (host.popover);
 
-        if (! (o.focused = host->showFocused (&NotePopover::showForStroke, stroke)))
-            return o;
+    // Focus lost and regained before the posted check runs: the pop-over stays.
+    host.other.grabKeyboardFocus();
+    editor.grabKeyboardFocus();
+    deliverPostedMessages();
+    EXPECT_TRUE (reports.events.isEmpty());
+    EXPECT_TRUE (host.popover.isShowingStroke (stroke.id));
 
-        // Focus lost and regained before the posted check runs: the pop-over stays.
-        host->other.grabKeyboardFocus();
-        editorOf (host->popover).grabKeyboardFocus();
-        deliverPostedMessages();
-        o.afterReturn = reports.events;
-        o.stillShowing = host->popover.isShowingStroke (stroke.id);
-
-        host->other.grabKeyboardFocus();
-        host->waitFor ([&] { return ! reports.events.isEmpty(); });
-        deliverPostedMessages();
-        o.afterLeaving = reports.events;
-        return o;
-    });
-
-    ASSERT_TRUE (observed.focused);
-    EXPECT_TRUE (observed.afterReturn.isEmpty());
-    EXPECT_TRUE (observed.stillShowing);
-    EXPECT_EQ (observed.afterLeaving, juce::StringArray ({ "hidden", "dismissed" }));
+    host.other.grabKeyboardFocus();
+    ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return ! reports.events.isEmpty(); }));
+    deliverPostedMessages();
+    EXPECT_EQ (reports.events, juce::StringArray ({ "hidden", "dismissed" }));
+    EXPECT_TRUE (host.other.hasKeyboardFocus (false));
 }
 
 TEST_F (NotePopoverTest, APendingFocusCheckIsHarmlessAfterThePopoverIsGone)
 {
-    struct Observed { bool focused = false; int reportsAfterDeletion = 0; };
-
-    const auto observed = runUndisturbed ([] (std::unique_ptr<FocusHost>& host)
+    auto host = std::make_unique<FocusHost>();
+    int reportsAfterDeletion = 0;
     {
-        Observed o;
+        rackhold::test::TestWindow window (*host);
         Snapshot snapshot;
-
-        if (! (o.focused = host->showFocused (&NotePopover::showForSnapshot, snapshot)))
-            return o;
+        ASSERT_TRUE (host->showFocused (&NotePopover::showForSnapshot, snapshot));
 
         host->other.grabKeyboardFocus();   // posts the check
-        host->popover.onDismissed = [&o] { ++o.reportsAfterDeletion; };
-        host.reset();
-        deliverPostedMessages();
-        return o;
-    });
+        host->popover.onDismissed = [&] { ++reportsAfterDeletion; };
+    }
+    host.reset();
 
-    ASSERT_TRUE (observed.focused);
-    EXPECT_EQ (observed.reportsAfterDeletion, 0);
+    deliverPostedMessages();
+    EXPECT_EQ (reportsAfterDeletion, 0);
 }
 
 TEST_F (NotePopoverTest, PaintsShadowCardSeparatorAndTitle)
