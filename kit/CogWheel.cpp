@@ -1,18 +1,12 @@
 #include "kit/CogWheel.h"
 
 #include <cmath>
+#include "kit/TextWidth.h"
 
 namespace
 {
     /** Below this opacity the wheel counts as faded out: it takes no clicks and no hover tint. */
     constexpr float visibleAlpha = 0.01f;
-
-    float lineWidth (const juce::Font& font, const juce::String& text)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-        return glyphs.getBoundingBox (0, -1, true).getWidth();
-    }
 
     /** An animation of value from wherever it is when the animation starts to target. */
     juce::Animator makeTween (juce::Component& owner, int durationMs,
@@ -280,7 +274,7 @@ void CogWheel::setLabel (const juce::String& text)
     if (label.isNotEmpty())
     {
         const auto font = labelFont();
-        labelWidth = (int) std::ceil (lineWidth (font, label));
+        labelWidth = (int) std::ceil (textLineWidth (font, label));
         labelHeight = (int) std::ceil (font.getHeight());
     }
 

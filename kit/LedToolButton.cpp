@@ -1,6 +1,7 @@
 #include "kit/LedToolButton.h"
 
 #include <cmath>
+#include "kit/TextWidth.h"
 
 namespace
 {
@@ -11,13 +12,6 @@ namespace
     juce::Font boldFont (float height)
     {
         return juce::Font (juce::FontOptions (height, juce::Font::bold));
-    }
-
-    float lineWidth (const juce::Font& font, const juce::String& text)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-        return glyphs.getBoundingBox (0, -1, true).getWidth();
     }
 
     /** A Gaussian blur of an ARGB image, with the weights of juce::ImageConvolutionKernel's
@@ -194,7 +188,7 @@ juce::Font LedToolButton::getFittedFont (juce::Rectangle<float> area) const
     auto font = boldFont (height);
 
     // The smallest size is taken without measuring: the text may overflow at 6.
-    while (lineWidth (font, text) > area.getWidth())
+    while (textLineWidth (font, text) > area.getWidth())
     {
         height -= fittedFontStep;
         font = boldFont (height);
