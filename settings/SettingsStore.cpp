@@ -4,23 +4,42 @@ namespace
 {
     juce::File keptAside;
 
+    // The framework also reads its binary format, which this program never writes; such a file
+    // is foreign here and is set aside like any other.
+    bool startsWithBinaryMagic (const juce::File& f)
+    {
+        juce::FileInputStream in (f);
+        if (! in.openedOk())
+            return false;
+
+        const auto magic = in.readInt();
+        return magic == (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P')
+            || magic == (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+    }
+
     // The properties file reads a file it cannot parse as empty and would then overwrite it with
     // only the keys written next. Anything that is not a well-formed settings document is moved
-    // out of the way before we open it.
-    void keepUnreadableFileAside (const juce::File& f)
+    // out of the way, and the object opened again on the now missing file. The object's own
+    // load tells whether the document was well-formed, so the file is parsed once.
+    std::unique_ptr<juce::PropertiesFile> keepUnreadableFileAside (std::unique_ptr<juce::PropertiesFile> props)
     {
-        if (! f.existsAsFile() || f.getSize() == 0)
-            return;
+        const auto f = props->getFile();
 
-        if (auto xml = juce::parseXML (f); xml != nullptr && xml->hasTagName ("PROPERTIES"))
-            return;
+        if (! f.existsAsFile() || f.getSize() == 0)
+            return props;
+
+        if (props->isValidFile() && ! startsWithBinaryMagic (f))
+            return props;
 
         auto aside = f.getSiblingFile (f.getFileName() + ".unreadable-"
                                        + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"));
         aside = aside.getNonexistentSibling (false);
 
-        if (f.moveFileTo (aside))
-            keptAside = aside;
+        if (! f.moveFileTo (aside))
+            return props;
+
+        keptAside = aside;
+        return std::make_unique<juce::PropertiesFile> (f, SettingsStore::options());
     }
 }
 
@@ -53,9 +72,7 @@ juce::File SettingsStore::file()
 
 std::unique_ptr<juce::PropertiesFile> SettingsStore::open()
 {
-    const auto f = file();
-    keepUnreadableFileAside (f);
-    return std::make_unique<juce::PropertiesFile> (f, options());
+    return keepUnreadableFileAside (std::make_unique<juce::PropertiesFile> (file(), options()));
 }
 
 juce::String SettingsStore::read (const juce::String& key)

@@ -58,3 +58,30 @@ TEST (SettingsStore, AnyTextRoundTripsAndKeepsTheFileReadable)
     EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "dark");
     EXPECT_FALSE (SettingsStore::lastKeptAside().exists());
 }
+
+// The framework's binary format loads, but this program never writes it: such a file is foreign
+// and goes aside like any other, while an empty file is simply written over.
+TEST (SettingsStore, BinaryFileIsKeptAsideAndEmptyFileIsReused)
+{
+    IsolatedEnvironment env;
+    const auto f = SettingsStore::file();
+    ASSERT_TRUE (f.getParentDirectory().createDirectory());
+
+    {
+        juce::PropertiesFile::Options binary = SettingsStore::options();
+        binary.storageFormat = juce::PropertiesFile::storeAsBinary;
+        juce::PropertiesFile props (f, binary);
+        props.setValue ("manager.themeMode", "dark");
+        ASSERT_TRUE (props.save());
+    }
+
+    EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "");
+    ASSERT_TRUE (SettingsStore::lastKeptAside().existsAsFile());
+    EXPECT_FALSE (f.exists());
+
+    const auto firstAside = SettingsStore::lastKeptAside();
+    ASSERT_TRUE (f.create());
+    EXPECT_TRUE (SettingsStore::write ("manager.themeMode", "light"));
+    EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "light");
+    EXPECT_EQ (SettingsStore::lastKeptAside(), firstAside);
+}
