@@ -46,9 +46,7 @@ NotchToolbar::~NotchToolbar()
 Notch* NotchToolbar::addNotch (int reversed, int group, bool style)
 {
     auto notch = std::make_unique<Notch> (reversed, style);
-    notch->edge = Notch::edgeFor (isVerticalBar(), reversed, flipNotches);
-    notch->resized();
-    repaint();
+    applyPlacement (*notch);
 
     auto* added = notches.add (std::move (notch));
     addAndMakeVisible (added);
@@ -76,16 +74,20 @@ NotchToolbar::Item* NotchToolbar::findItem (const juce::Component* component)
     return nullptr;
 }
 
-void NotchToolbar::setNotchVisible (Notch* notch, bool shouldBeVisible)
+void NotchToolbar::setItemVisible (Item& item, bool shouldBeVisible)
 {
-    auto* item = findItem (notch);
-
-    if (item == nullptr || item->visible == shouldBeVisible)
+    if (item.visible == shouldBeVisible)
         return;
 
-    item->visible = shouldBeVisible;
+    item.visible = shouldBeVisible;
     resized();
     repaint();
+}
+
+void NotchToolbar::setNotchVisible (Notch* notch, bool shouldBeVisible)
+{
+    if (auto* item = findItem (notch))
+        setItemVisible (*item, shouldBeVisible);
 }
 
 void NotchToolbar::setButtonVisible (LedToolButton* button, bool shouldBeVisible)
@@ -95,12 +97,7 @@ void NotchToolbar::setButtonVisible (LedToolButton* button, bool shouldBeVisible
 
     if (auto* item = findItem (button))
     {
-        if (item->visible == shouldBeVisible)
-            return;
-
-        item->visible = shouldBeVisible;
-        resized();
-        repaint();
+        setItemVisible (*item, shouldBeVisible);
         return;
     }
 

@@ -94,6 +94,7 @@ public:
 private:
     bool isVerticalBar() const noexcept { return orientation == 1; }
     Item* findItem (const juce::Component* component);
+    void setItemVisible (Item& item, bool shouldBeVisible);
     void layoutGroup (const std::vector<size_t>& list, int start);
 
     std::vector<Item> items;
