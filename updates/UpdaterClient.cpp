@@ -46,7 +46,8 @@ namespace cvn
 
         if (! force && checkedRecently())
         {
-            const auto cached = readValue (lastManifestKey);
+            // checkedRecently() has just brought the settings up to date: no second read.
+            const auto cached = settings->getValue (getKeyPrefix() + lastManifestKey);
 
             if (! isCacheStale (cached))
             {
