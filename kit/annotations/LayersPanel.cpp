@@ -354,11 +354,11 @@ void LayersPanel::paintContent (juce::Graphics& g)
 
     paintPanelHeader (g, getLocalBounds(), panelTitle);
 
-    drawPanelIcon (g, model.layersVisible ? *eyeIcon : *eyeSlashIcon, getVisibilityButtonBounds().toFloat(),
-                   eyeHovered ? 1.0f : PanelHeaderMetrics::idleIconOpacity);
+    drawPanelHeaderIcon (g, model.layersVisible ? *eyeIcon : *eyeSlashIcon, getVisibilityButtonBounds(),
+                         hoveredButton == PanelHeaderButton::eye);
 
     if (maxLevelProvider)
-        drawPanelIcon (g, *resetIcon, getResetButtonBounds().toFloat(), resetHovered ? 1.0f : PanelHeaderMetrics::idleIconOpacity);
+        drawPanelHeaderIcon (g, *resetIcon, getResetButtonBounds(), hoveredButton == PanelHeaderButton::reset);
 
     g.setOpacity (1.0f);
 }
@@ -376,26 +376,14 @@ bool LayersPanel::resetHit (juce::Point<int> p) const
 void LayersPanel::mouseMove (const juce::MouseEvent& e)
 {
     const auto p = e.position.toInt();
-    const auto onEye = eyeHit (p);
-    const auto onReset = resetHit (p);
-
-    setMouseCursor (onEye || onReset ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-
-    if (onEye != eyeHovered || onReset != resetHovered)
-    {
-        eyeHovered = onEye;
-        resetHovered = onReset;
-        repaint();
-    }
+    trackPanelHeaderHover (*this, hoveredButton, eyeHit (p)   ? PanelHeaderButton::eye
+                                                : resetHit (p) ? PanelHeaderButton::reset
+                                                               : PanelHeaderButton::none);
 }
 
 void LayersPanel::mouseExit (const juce::MouseEvent&)
 {
-    if (eyeHovered || resetHovered)
-    {
-        eyeHovered = resetHovered = false;
-        repaint();
-    }
+    clearPanelHeaderHover (*this, hoveredButton);
 }
 
 void LayersPanel::mouseDown (const juce::MouseEvent& e)
@@ -421,9 +409,7 @@ void LayersPanel::mouseDown (const juce::MouseEvent& e)
 void LayersPanel::themeChanged()
 {
     ChromePanel::themeChanged();
-    viewport.setColour (juce::ScrollBar::thumbColourId, Theme::scrollbarThumb());
-    content.repaint();
-    repaint();
+    restylePanelViewport (*this, viewport, content);
 }
 
 void LayersPanel::annotationModelChanged()

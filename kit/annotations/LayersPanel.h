@@ -146,10 +146,9 @@ private:
     juce::Viewport viewport;
     Content content;
     std::unique_ptr<juce::Drawable> eyeIcon, eyeSlashIcon;
-    bool eyeHovered = false;
     MaxLevelProvider maxLevelProvider;
     std::unique_ptr<juce::Drawable> resetIcon;
-    bool resetHovered = false;
+    int hoveredButton = PanelHeaderButton::none;
     juce::Colour iconColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LayersPanel)

@@ -286,6 +286,32 @@ void paintPanelHeader (juce::Graphics& g, juce::Rectangle<int> panelBounds, cons
     g.drawHorizontalLine (panelBounds.getY() + height, (float) panelBounds.getX(), (float) panelBounds.getRight());
 }
 
+void trackPanelHeaderHover (juce::Component& panel, int& hoveredButton, int newButton)
+{
+    panel.setMouseCursor (newButton != PanelHeaderButton::none ? juce::MouseCursor::PointingHandCursor
+                                                               : juce::MouseCursor::NormalCursor);
+
+    if (newButton != hoveredButton)
+    {
+        hoveredButton = newButton;
+        panel.repaint();
+    }
+}
+
+void clearPanelHeaderHover (juce::Component& panel, int& hoveredButton)
+{
+    if (hoveredButton != PanelHeaderButton::none)
+    {
+        hoveredButton = PanelHeaderButton::none;
+        panel.repaint();
+    }
+}
+
+void drawPanelHeaderIcon (juce::Graphics& g, const juce::Drawable& icon, juce::Rectangle<int> bounds, bool hovered)
+{
+    drawPanelIcon (g, icon, bounds.toFloat(), hovered ? 1.0f : PanelHeaderMetrics::idleIconOpacity);
+}
+
 void setUpPanelViewport (juce::Viewport& viewport, juce::Component& content)
 {
     viewport.setViewedComponent (&content, false);
@@ -299,6 +325,13 @@ void layOutPanelViewport (juce::Rectangle<int> panelBounds, juce::Viewport& view
     area.removeFromTop (juce::jmin (area.getHeight(), PanelHeaderMetrics::height));
     viewport.setBounds (area);
     content.setSize (panelBounds.getWidth(), content.getHeight());
+}
+
+void restylePanelViewport (juce::Component& panel, juce::Viewport& viewport, juce::Component& content)
+{
+    viewport.setColour (juce::ScrollBar::thumbColourId, Theme::scrollbarThumb());
+    content.repaint();
+    panel.repaint();
 }
 
 bool panelIconColourChanged (juce::Colour& iconColour)

@@ -112,12 +112,31 @@ namespace PanelHeaderMetrics
     constexpr float idleIconOpacity = 0.8f;   ///< 1 while hovered
 }
 
+/** The header button under the pointer, for highlighting; the panels hit-test their own buttons. */
+namespace PanelHeaderButton
+{
+    constexpr int none = 0;
+    constexpr int eye = 1;
+    constexpr int reset = 2;
+}
+
 /** A header button of a panel of this width: (width - insetFromRight, 16, 12, 12). */
 juce::Rectangle<int> panelHeaderButtonBounds (int panelWidth, int insetFromRight) noexcept;
 
 /** Clips to the panel, then draws the title in the header and the separator line under it.
     The panel draws its header icons afterwards. */
 void paintPanelHeader (juce::Graphics& g, juce::Rectangle<int> panelBounds, const juce::String& title);
+
+/** Follows the pointer over a panel's header: sets the pointing-hand cursor over a button (else
+    the normal one), stores the hovered button and repaints the panel when it changed. */
+void trackPanelHeaderHover (juce::Component& panel, int& hoveredButton, int newButton);
+
+/** Forgets the hovered header button as the pointer leaves the panel, repainting the panel when
+    one was lit; the cursor is left as it is. */
+void clearPanelHeaderHover (juce::Component& panel, int& hoveredButton);
+
+/** Draws a header button's icon in its bounds: opaque while hovered, else at the idle opacity. */
+void drawPanelHeaderIcon (juce::Graphics& g, const juce::Drawable& icon, juce::Rectangle<int> bounds, bool hovered);
 
 /** Shows the row list in the viewport without handing it over, with a vertical scroll bar when
     needed and none across, in the theme's thumb colour. */
@@ -126,6 +145,10 @@ void setUpPanelViewport (juce::Viewport& viewport, juce::Component& content);
 /** Gives the viewport the panel less its header and makes the list as wide as the panel (the
     list keeps its height; the caller rebuilds its rows next). */
 void layOutPanelViewport (juce::Rectangle<int> panelBounds, juce::Viewport& viewport, juce::Component& content);
+
+/** After a theme change: gives the viewport's scroll bar the new thumb colour and repaints the
+    list and the panel. */
+void restylePanelViewport (juce::Component& panel, juce::Viewport& viewport, juce::Component& content);
 
 /** True, after storing the new colour, when the theme's text colour differs from the one a
     panel's icons were built in: the caller then rebuilds them. */

@@ -453,8 +453,7 @@ void SnapshotsPanel::paintContent (juce::Graphics& g)
     paintPanelHeader (g, getLocalBounds(), "Snapshots");
 
     if (const auto& icon = model.snapshotsVisible ? eyeIcon : eyeSlashIcon; icon != nullptr)
-        drawPanelIcon (g, *icon, getVisibilityButtonBounds().toFloat(),
-                       eyeHovered ? 1.0f : PanelHeaderMetrics::idleIconOpacity);
+        drawPanelHeaderIcon (g, *icon, getVisibilityButtonBounds(), hoveredButton == PanelHeaderButton::eye);
 
     g.setOpacity (1.0f);
 }
@@ -467,23 +466,13 @@ bool SnapshotsPanel::isOnVisibilityButton (const juce::MouseEvent& e) const
 
 void SnapshotsPanel::mouseMove (const juce::MouseEvent& e)
 {
-    const auto eyeHit = isOnVisibilityButton (e);
-    setMouseCursor (eyeHit ? juce::MouseCursor::PointingHandCursor : juce::MouseCursor::NormalCursor);
-
-    if (eyeHit != eyeHovered)
-    {
-        eyeHovered = eyeHit;
-        repaint();
-    }
+    trackPanelHeaderHover (*this, hoveredButton,
+                           isOnVisibilityButton (e) ? PanelHeaderButton::eye : PanelHeaderButton::none);
 }
 
 void SnapshotsPanel::mouseExit (const juce::MouseEvent&)
 {
-    if (eyeHovered)
-    {
-        eyeHovered = false;
-        repaint();
-    }
+    clearPanelHeaderHover (*this, hoveredButton);
 }
 
 void SnapshotsPanel::mouseDown (const juce::MouseEvent& e)
@@ -500,9 +489,7 @@ void SnapshotsPanel::mouseDown (const juce::MouseEvent& e)
 void SnapshotsPanel::themeChanged()
 {
     ChromePanel::themeChanged();
-    viewport.setColour (juce::ScrollBar::thumbColourId, Theme::scrollbarThumb());
-    content.repaint();
-    repaint();
+    restylePanelViewport (*this, viewport, content);
 }
 
 void SnapshotsPanel::annotationModelChanged()

@@ -133,7 +133,7 @@ private:
     juce::Viewport viewport;
     Content content;
     std::unique_ptr<juce::Drawable> eyeIcon, eyeSlashIcon;
-    bool eyeHovered = false;
+    int hoveredButton = PanelHeaderButton::none;
     juce::Colour iconColour;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SnapshotsPanel)
