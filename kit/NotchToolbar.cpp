@@ -1,5 +1,7 @@
 #include "kit/NotchToolbar.h"
 
+#include <algorithm>
+
 namespace
 {
     constexpr int numGroups = 3;
@@ -346,7 +348,8 @@ void NotchToolbar::paint (juce::Graphics& g)
     const auto cuts = collectCuts();
     const auto radii = outlineRadii();
 
-    Theme::fillPanel (g, makeRoundedPath (buildNotchedOutline (bounds, cuts, false), radii));
+    const auto fillOutline = makeRoundedPath (buildNotchedOutline (bounds, cuts, false), radii);
+    Theme::fillPanel (g, fillOutline);
 
     g.setColour (Theme::notchFill());
 
@@ -354,7 +357,12 @@ void NotchToolbar::paint (juce::Graphics& g)
         if (cut.area.getWidth() > 0.0f && cut.area.getHeight() > 0.0f)
             g.fillRect (cut.area);
 
-    Theme::fillSheen (g, makeRoundedPath (buildNotchedOutline (bounds, cuts, true), radii));
+    // Only notches that leave the fill in place give the sheen an outline of its own.
+    const auto anySheenOnlyCut = std::any_of (cuts.begin(), cuts.end(),
+                                              [] (const NotchCut& cut) { return cut.style; });
+
+    Theme::fillSheen (g, anySheenOnlyCut ? makeRoundedPath (buildNotchedOutline (bounds, cuts, true), radii)
+                                         : fillOutline);
 }
 
 void NotchToolbar::paintBadge (juce::Graphics& g, const juce::String& text,
