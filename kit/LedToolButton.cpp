@@ -184,6 +184,10 @@ juce::Rectangle<float> LedToolButton::getContentArea() const
 
 juce::Font LedToolButton::getFittedFont (juce::Rectangle<float> area) const
 {
+    // Fitting lays the text out up to fifteen times; every paint of the same text asks again.
+    if (lastFit.has_value() && lastFit->text == text && juce::exactlyEqual (lastFit->width, area.getWidth()))
+        return lastFit->font;
+
     auto height = fittedFontStartHeight;
     auto font = boldFont (height);
 
@@ -197,6 +201,7 @@ juce::Font LedToolButton::getFittedFont (juce::Rectangle<float> area) const
             break;
     }
 
+    lastFit = FittedFont { text, area.getWidth(), font };
     return font;
 }
 

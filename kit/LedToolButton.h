@@ -64,6 +64,13 @@ private:
     void rebuildGlowImage();
     void dropCaches();
 
+    struct FittedFont
+    {
+        juce::String text;
+        float width;
+        juce::Font font;
+    };
+
     IconFactory iconFactory;
     juce::String text;
     bool textMode = false;
@@ -77,6 +84,7 @@ private:
     bool forcedLit = false;
     std::optional<juce::Colour> customColour;
     juce::String badge;
+    mutable std::optional<FittedFont> lastFit;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LedToolButton)
 };
