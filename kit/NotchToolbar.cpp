@@ -390,19 +390,18 @@ void NotchToolbar::paintBadge (juce::Graphics& g, const juce::String& text,
 
 void NotchToolbar::paintOverChildren (juce::Graphics& g)
 {
-    for (auto* notch : notches)
+    const auto paintBadgesOf = [&g] (const juce::OwnedArray<LedToolButton>& list, juce::Point<int> offset)
     {
-        if (! notch->isVisible())
-            continue;
+        for (auto* b : list)
+            if (b != nullptr && b->isVisible() && b->getBadge().isNotEmpty())
+                paintBadge (g, b->getBadge(), (b->getBounds() + offset).toFloat());
+    };
 
-        for (auto* b : notch->buttons)
-            if (b->isVisible() && b->getBadge().isNotEmpty())
-                paintBadge (g, b->getBadge(), b->getBounds().translated (notch->getX(), notch->getY()).toFloat());
-    }
+    for (auto* notch : notches)
+        if (notch->isVisible())
+            paintBadgesOf (notch->buttons, notch->getPosition());
 
-    for (auto* b : buttons)
-        if (b != nullptr && b->isVisible() && b->getBadge().isNotEmpty())
-            paintBadge (g, b->getBadge(), b->getBounds().toFloat());
+    paintBadgesOf (buttons, {});
 }
 
 void NotchToolbar::themeChanged()
