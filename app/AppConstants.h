@@ -29,6 +29,9 @@ namespace manager::AppConstants
     inline constexpr const char* showSidebarTip = "Show the product list";
     inline constexpr const char* appearanceTip = "Light, dark, or follow the system";
 
+    /** Shown while the release feed is being fetched, by every view that waits for it. */
+    inline constexpr const char* checkingFeedText = "Checking the release feed...";
+
     /** How long quitting waits for a running install to reach a safe point. */
     inline constexpr int quitWaitForJobsMs = 10000;
 }

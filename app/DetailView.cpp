@@ -1,4 +1,5 @@
 #include "app/DetailView.h"
+#include "app/AppConstants.h"
 #include "app/BrowserLauncher.h"
 #include "app/ProductIcon.h"
 
@@ -17,7 +18,6 @@ namespace manager
             const char* const notesLoading = "Loading the release notes...";
             const char* const notesOnline = "These release notes aren't available to read here yet - use **Open online** to read them on the site.";
             const char* const notesMissing = "Release notes aren't available for this product yet.";
-            const char* const feedChecking = "Checking the release feed...";
         }
 
         namespace Size
@@ -297,7 +297,7 @@ namespace manager
 
                 // Only a check that is still running can bring notes; after a failed one
                 // there are none to wait for.
-                return model.checking ? Text::feedChecking : missing;
+                return model.checking ? AppConstants::checkingFeedText : missing;
         }
 
         return {};

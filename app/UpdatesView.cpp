@@ -1,4 +1,5 @@
 #include "app/UpdatesView.h"
+#include "app/AppConstants.h"
 
 namespace manager
 {
@@ -7,7 +8,6 @@ namespace manager
         namespace Text
         {
             const char* const title = "Updates";
-            const char* const checkingFeed = "Checking the release feed...";
             const char* const oneUpdate = "1 product has an update available.";
             const char* const manyUpdatesSuffix = " products have updates available.";
             const char* const upToDate = "Everything is up to date.";
@@ -120,7 +120,7 @@ namespace manager
 
         const bool failedChecks = ! anyChecking && updates == 0 && unchecked > 0;
 
-        summaryLabel.setText (anyChecking ? juce::String (Text::checkingFeed) : summaryWhenIdle (updates, unchecked),
+        summaryLabel.setText (anyChecking ? juce::String (AppConstants::checkingFeedText) : summaryWhenIdle (updates, unchecked),
                               juce::dontSendNotification);
         detailLabel.setText (updates == 0 && ! anyChecking ? Text::allSet : Text::checkingUpdates,
                              juce::dontSendNotification);
