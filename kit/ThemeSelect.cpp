@@ -12,7 +12,7 @@ ThemeSelect::ThemeSelect (LedToolButton& button)
     : select (button, numModes)
 {
     select.setFlipped (0);
-    select.setOptions (CogSelect::optionsFromLabels (modeLabels()));
+    select.setOptionLabels (modeLabels());
     select.onChange = [this] (int id) { applyIndex (id); };
     select.onActivity = [this]
     {
