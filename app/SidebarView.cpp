@@ -1,4 +1,5 @@
 #include "app/SidebarView.h"
+#include "kit/TextWidth.h"
 #include "app/ProductIcon.h"
 #include "kit/Icons.h"
 
@@ -36,13 +37,6 @@ namespace manager
             inner.removeFromLeft (juce::jmin (iconGap, inner.getWidth()));
             boxes.text = inner;
             return boxes;
-        }
-
-        float textWidth (const juce::Font& font, const juce::String& text)
-        {
-            juce::GlyphArrangement glyphs;
-            glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-            return glyphs.getBoundingBox (0, -1, true).getWidth();
         }
 
         struct UpdatesIconCache
@@ -117,7 +111,7 @@ namespace manager
     {
         const auto row = getRowBounds (0).toFloat();
         const auto textBox = splitRow (row).text;
-        const auto width = textWidth (labelFont (selectedId == items.front().id), juce::String (count)) + badgePadding;
+        const auto width = textLineWidth (labelFont (selectedId == items.front().id), juce::String (count)) + badgePadding;
         return { textBox.getRight() - width, row.getY() + badgeTop, width, badgeHeight };
     }
 

@@ -1,4 +1,5 @@
 #include "kit/annotations/PanelRows.h"
+#include "kit/TextWidth.h"
 #include "kit/Theme.h"
 
 namespace
@@ -12,13 +13,6 @@ namespace
         return juce::Font (juce::FontOptions (height, bold ? juce::Font::bold : juce::Font::plain));
     }
 
-    float textWidth (const juce::String& text, const juce::Font& font)
-    {
-        juce::GlyphArrangement glyphs;
-        glyphs.addLineOfText (font, text, 0.0f, 0.0f);
-        return glyphs.getBoundingBox (0, -1, true).getWidth();
-    }
-
     /** Appends the wrapped lines of one non-empty source line. */
     void wrapSourceLine (const juce::String& line, float maxWidth, const juce::Font& font,
                          juce::StringArray& result)
@@ -30,7 +24,7 @@ namespace
             if (word.isEmpty())
                 continue;
 
-            if (current.isEmpty() && textWidth (word, font) > maxWidth)
+            if (current.isEmpty() && textLineWidth (font, word) > maxWidth)
             {
                 juce::String part;
 
@@ -38,7 +32,7 @@ namespace
                 {
                     const auto longer = part + juce::String::charToString (*c);
 
-                    if (part.isNotEmpty() && textWidth (longer, font) > maxWidth)
+                    if (part.isNotEmpty() && textLineWidth (font, longer) > maxWidth)
                     {
                         result.add (part);
                         part = juce::String::charToString (*c);
@@ -55,7 +49,7 @@ namespace
 
             const auto candidate = current.isEmpty() ? word : current + " " + word;
 
-            if (current.isNotEmpty() && textWidth (candidate, font) > maxWidth)
+            if (current.isNotEmpty() && textLineWidth (font, candidate) > maxWidth)
             {
                 result.add (current);
                 current = word;
@@ -112,7 +106,7 @@ void trackPanelRowHover (juce::Component& rowList, int& hoverRow, int& hoverZone
 
 float panelRowTextWidth (const juce::String& text, float fontHeight, bool bold)
 {
-    return textWidth (text, rowFont (fontHeight, bold));
+    return textLineWidth (rowFont (fontHeight, bold), text);
 }
 
 juce::StringArray wrapRowText (const juce::String& text, int rowWidth, bool withDownload, int indent)
@@ -210,7 +204,7 @@ void paintPanelRow (juce::Graphics& g, const PanelRowParams& p)
 
         if (p.ticked)
         {
-            const auto lw = juce::jmin (availW, textWidth (lines[i], textFont));
+            const auto lw = juce::jmin (availW, textLineWidth (textFont, lines[i]));
             const auto strikeY = (float) (lineY + lineHeight / 2);
             g.setColour (p.colour.withAlpha (0.3f));
             g.drawLine ((float) textX, strikeY, (float) textX + lw, strikeY, 1.0f);
@@ -218,10 +212,10 @@ void paintPanelRow (juce::Graphics& g, const PanelRowParams& p)
 
         if (i == 0 && p.suffix.isNotEmpty())
         {
-            const auto sx = (float) textX + textWidth (lines[0], textFont) + 6.0f;
+            const auto sx = (float) textX + textLineWidth (textFont, lines[0]) + 6.0f;
             const auto limit = (float) (W - eyeSlot - 4);
 
-            if (limit >= sx + textWidth (p.suffix, smallFont))
+            if (limit >= sx + textLineWidth (smallFont, p.suffix))
             {
                 g.setFont (smallFont);
                 g.setColour (p.visible ? Theme::textTertiary() : Theme::textFaint());
