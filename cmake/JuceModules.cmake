@@ -1,7 +1,13 @@
 # Compiles the JUCE modules Rackhold uses into one static library each, with the dependencies JUCE
 # declares between them, so that a target linking juce_core never drags in any GUI code.
 
-set(RACKHOLD_CACHE "$ENV{HOME}/.cache/rackhold" CACHE PATH "Folder outside the repository for fetched sources")
+# The scripts honour RACKHOLD_CACHE for where they fetch to; the build must look in the same place.
+if(DEFINED ENV{RACKHOLD_CACHE} AND NOT "$ENV{RACKHOLD_CACHE}" STREQUAL "")
+  set(_rackhold_cache_default "$ENV{RACKHOLD_CACHE}")
+else()
+  set(_rackhold_cache_default "$ENV{HOME}/.cache/rackhold")
+endif()
+set(RACKHOLD_CACHE "${_rackhold_cache_default}" CACHE PATH "Folder outside the repository for fetched sources")
 set(JUCE_MODULES_DIR "${RACKHOLD_CACHE}/juce/usr/share/juce/modules" CACHE PATH "JUCE 9 module sources")
 
 if(NOT EXISTS "${JUCE_MODULES_DIR}/juce_core/juce_core.h")
