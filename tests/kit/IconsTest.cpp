@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 #include "kit/Icons.h"
 #include "kit/Theme.h"
-#include "support/Snapshot.h"
+#include "app/ViewPixels.h"
 
 namespace
 {
@@ -32,6 +32,12 @@ namespace
         { "chartAreaLineBand", Icons::chartAreaLineBand, 3 }, { "chartLineBand", Icons::chartLineBand, 2 },
         { "chartLine", Icons::chartLine, 1 }, { "chartLineArrows", Icons::chartLineArrows, 3 },
         { "chartBandArea", Icons::chartBandArea, 2 } };
+
+    /** The colour of an icon's most opaque layer, drawn in the given colour. */
+    juce::Colour peakInk (const IconRow& row, juce::Colour colour)
+    {
+        return row.make == Icons::chartBandArea ? colour.withMultipliedAlpha (0.330025f) : colour;
+    }
 
     const juce::String ns = "xmlns=\"http://www.w3.org/2000/svg\"";
 
@@ -196,8 +202,7 @@ TEST (Icons, EveryIconIsDrawnFromItsPathsInTheGivenColour)
                 if (image.getPixelAt (x, y).getAlpha() > strongest.getAlpha())
                     strongest = image.getPixelAt (x, y);
 
-        const auto peak = row.make == Icons::chartBandArea ? colour.withMultipliedAlpha (0.330025f) : colour;
-        EXPECT_EQ (strongest, peak);
+        EXPECT_EQ (strongest, peakInk (row, colour));
 
         // Two calls give independent drawables with identical content.
         const auto again = row.make (colour);
@@ -244,6 +249,15 @@ TEST (Icons, IconSheetShowsAllIconsInBothPalettes)
     juce::Image sheet (juce::Image::ARGB, columns * cell, 2 * rows * cell, true);
     juce::Graphics g (sheet);
 
+    struct Drawn
+    {
+        const IconRow& row;
+        juce::Rectangle<int> box;
+        juce::Colour ink;
+    };
+
+    std::vector<Drawn> drawn;
+
     for (auto dark : { true, false })
     {
         const auto& palette = dark ? Theme::darkPalette() : Theme::lightPalette();
@@ -257,10 +271,14 @@ TEST (Icons, IconSheetShowsAllIconsInBothPalettes)
             const auto drawable = allIcons[i].make (palette.ink);
             ASSERT_NE (drawable, nullptr);
 
-            drawable->drawWithin (g, juce::Rectangle<float> ((float) icon, (float) icon).withCentre ({ area.getCentreX() - 12.0f, area.getCentreY() - 8.0f }),
-                                  juce::RectanglePlacement::centred, 1.0f);
-            drawable->drawWithin (g, juce::Rectangle<float> ((float) small, (float) small).withPosition (area.getRight() - 28.0f, area.getY() + 6.0f),
-                                  juce::RectanglePlacement::centred, 1.0f);
+            const auto ink = palette.background.overlaidWith (peakInk (allIcons[i], palette.ink));
+
+            for (auto box : { juce::Rectangle<float> ((float) icon, (float) icon).withCentre ({ area.getCentreX() - 12.0f, area.getCentreY() - 8.0f }),
+                              juce::Rectangle<float> ((float) small, (float) small).withPosition (area.getRight() - 28.0f, area.getY() + 6.0f) })
+            {
+                drawable->drawWithin (g, box, juce::RectanglePlacement::centred, 1.0f);
+                drawn.push_back ({ allIcons[i], box.toNearestInt(), ink });
+            }
 
             g.setColour (palette.ink.withAlpha (0.65f));
             g.setFont (juce::FontOptions (10.0f));
@@ -268,7 +286,19 @@ TEST (Icons, IconSheetShowsAllIconsInBothPalettes)
         }
     }
 
-    EXPECT_GT (coveredPixels (sheet), 0);
+    // Every icon landed in its own box in its palette's ink (fully inked pixels, not just any
+    // that differ from the background).
+    for (const auto& d : drawn)
+    {
+        int inked = 0;
+
+        for (int y = d.box.getY(); y < d.box.getBottom(); ++y)
+            for (int x = d.box.getX(); x < d.box.getRight(); ++x)
+                inked += rackhold::test::coloursNear (sheet.getPixelAt (x, y), d.ink) ? 1 : 0;
+
+        EXPECT_GT (inked, d.box.getWidth() * d.box.getHeight() / 50) << d.row.name << " at " << d.box.getWidth();
+    }
+
     const auto written = rackhold::test::writeSnapshot (sheet, "icon-sheet");
 
     if (juce::SystemStats::getEnvironmentVariable ("RACKHOLD_SNAPSHOT_DIR", {}).isNotEmpty())
