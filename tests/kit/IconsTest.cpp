@@ -74,6 +74,52 @@ namespace
         return n;
     }
 
+    /** Every path element of a drawable, depth first. */
+    void collectPaths (const juce::Drawable& d, std::vector<juce::Path>& paths)
+    {
+        if (auto* p = dynamic_cast<const juce::DrawablePath*> (&d))
+            paths.push_back (p->getPath());
+
+        if (auto* composite = dynamic_cast<const juce::DrawableComposite*> (&d))
+            for (int i = 0; i < composite->getNumChildren(); ++i)
+                collectPaths (composite->getChild (i), paths);
+    }
+
+    /** Whether two segments cross at a point inside both (touching ends and overlaps along one
+        line do not count). */
+    bool segmentsCross (const juce::Line<float>& a, const juce::Line<float>& b)
+    {
+        const auto side = [] (juce::Point<float> p, juce::Point<float> q, juce::Point<float> r)
+        {
+            const auto cross = (double) (q.x - p.x) * (r.y - p.y) - (double) (q.y - p.y) * (r.x - p.x);
+            return cross > 0 ? 1 : (cross < 0 ? -1 : 0);
+        };
+
+        return side (a.getStart(), a.getEnd(), b.getStart()) * side (a.getStart(), a.getEnd(), b.getEnd()) < 0
+            && side (b.getStart(), b.getEnd(), a.getStart()) * side (b.getStart(), b.getEnd(), a.getEnd()) < 0;
+    }
+
+    /** The number of crossings between the flattened edges of a path, its own and its other
+        outlines' alike. */
+    int selfCrossings (const juce::Path& path)
+    {
+        const auto bounds = path.getBounds();
+        juce::PathFlatteningIterator it (path, {}, juce::jmax (bounds.getWidth(), bounds.getHeight()) / 4000.0f);
+        std::vector<juce::Line<float>> edges;
+
+        while (it.next())
+            if (it.x1 != it.x2 || it.y1 != it.y2)
+                edges.emplace_back (it.x1, it.y1, it.x2, it.y2);
+
+        int crossings = 0;
+
+        for (size_t i = 0; i < edges.size(); ++i)
+            for (size_t j = i + 1; j < edges.size(); ++j)
+                crossings += segmentsCross (edges[i], edges[j]) ? 1 : 0;
+
+        return crossings;
+    }
+
     int countPaths (const juce::Drawable& d)
     {
         int n = dynamic_cast<const juce::DrawablePath*> (&d) != nullptr ? 1 : 0;
@@ -304,5 +350,82 @@ TEST (Icons, IconSheetShowsAllIconsInBothPalettes)
     if (juce::SystemStats::getEnvironmentVariable ("RACKHOLD_SNAPSHOT_DIR", {}).isNotEmpty())
     {
         EXPECT_TRUE (written.existsAsFile());
+    }
+}
+
+TEST (Icons, StrokeLikeOutlinesAreSimpleAndEndRound)
+{
+    // Where a stroke drawn as a filled outline ends round: the end of its centre line, the
+    // direction it leaves in, and half its width, on the icon's grid.
+    struct RoundEnd
+    {
+        juce::Point<float> centre, outward;
+        float radius;
+    };
+
+    // Both ends of an arc band about a centre, from one angle to a larger one (degrees, y down).
+    const auto arcEnds = [] (juce::Point<float> centre, float radius, float halfWidth, float from, float to)
+    {
+        const auto at = [&] (float degrees) { return centre.getPointOnCircumference (radius, juce::degreesToRadians (degrees + 90.0f)); };
+        const auto heading = [] (float degrees) { const auto r = juce::degreesToRadians (degrees); return juce::Point<float> (-std::sin (r), std::cos (r)); };
+        return std::vector<RoundEnd> { { at (from), -heading (from), halfWidth }, { at (to), heading (to), halfWidth } };
+    };
+
+    std::vector<RoundEnd> broadcastEnds;
+    for (float radius : { 500.0f, 350.0f, 200.0f })
+        for (auto [from, to] : { std::pair { 138.0f, 222.0f }, std::pair { -42.0f, 42.0f } })
+            for (const auto& end : arcEnds ({ 600.0f, 600.0f }, radius, 45.0f, from, to))
+                broadcastEnds.push_back (end);
+
+    struct Row
+    {
+        const char* name;
+        Factory make;
+        std::vector<RoundEnd> ends;
+    };
+
+    // The arrows' tails (their heads are pointed), both ends of the chart line and of every
+    // broadcast arc.
+    const Row rows[] = {
+        { "undo", Icons::undo, { { { 919.05f, 799.5f }, { -0.422f, 0.906f }, 58.0f } } },
+        { "redo", Icons::redo, { { { 280.95f, 799.5f }, { 0.422f, 0.906f }, 58.0f } } },
+        { "chartLine", Icons::chartLine, { { { 2.2f, 9.5f }, { -0.9015f, -0.4327f }, 0.75f },
+                                                  { { 21.9f, 4.9f }, { 0.834f, -0.551f }, 0.75f } } },
+        { "broadcast", Icons::broadcast, broadcastEnds } };
+
+    constexpr int size = 96;
+
+    for (const auto& row : rows)
+    {
+        SCOPED_TRACE (row.name);
+        const auto icon = row.make (juce::Colours::black);
+        ASSERT_NE (icon, nullptr);
+
+        std::vector<juce::Path> paths;
+        collectPaths (*icon, paths);
+        ASSERT_FALSE (paths.empty());
+
+        for (const auto& path : paths)
+            EXPECT_EQ (selfCrossings (path), 0);
+
+        // A round end is inked on both sides of its centre along the stroke: neither cut short
+        // nor hollowed into the stroke.
+        const auto image = renderIcon (icon.get(), size);
+        rackhold::test::writeSnapshot (renderIcon (icon.get(), size, juce::Colours::white),
+                                       juce::String ("icon-outline-") + row.name + "-" + juce::String (size));
+        const auto toImage = juce::RectanglePlacement (juce::RectanglePlacement::centred)
+                                 .getTransformToFit (icon->getDrawableBounds(), { (float) size, (float) size });
+
+        for (const auto& end : row.ends)
+        {
+            const juce::Point<float> across (-end.outward.y, end.outward.x);
+
+            for (auto offset : { end.outward, -end.outward, across, -across })
+            {
+                const auto p = (end.centre + offset * (end.radius * 0.5f)).transformedBy (toImage);
+                EXPECT_GT (image.getPixelAt ((int) p.x, (int) p.y).getAlpha(), 230)
+                    << "end at " << end.centre.toString() << ", half its radius towards " << offset.toString();
+            }
+        }
     }
 }
