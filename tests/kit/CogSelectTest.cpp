@@ -25,17 +25,33 @@ namespace
             select.onChange = [this] (int id) { changes.push_back (id); };
         }
 
-        // The framework hands an event to the button first, then to its mouse listeners.
+        /** Puts the host in a real window; from then on the mouse events go through it. */
+        void showInWindow()
+        {
+            window = std::make_unique<rackhold::test::TestWindow> (host);
+            ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return button.isShowing(); }, 5000));
+        }
+
+        // The framework hands an event to the button first, then to its mouse listeners. Called
+        // directly, the button cannot see the pointer over it, so a drag always leaves it: only a
+        // window gives a drag the click that follows.
         void press (float y)
         {
+            downY = y;
+
+            if (window != nullptr)
+                return rackhold::test::mouseThroughWindow (button, { 12, y }, true);
+
             const auto e = mouseAt (button, { 12, y });
             button.mouseDown (e);
             select.mouseDown (e);
-            downY = y;
         }
 
         void dragTo (float y)
         {
+            if (window != nullptr)
+                return rackhold::test::mouseThroughWindow (button, { 12, y }, true);
+
             const auto e = mouseAt (button, { 12, y }, { 12, downY }, true);
             static_cast<juce::Component&> (button).mouseDrag (e);
             select.mouseDrag (e);
@@ -43,6 +59,9 @@ namespace
 
         void release (float y)
         {
+            if (window != nullptr)
+                return rackhold::test::mouseThroughWindow (button, { 12, y }, false);
+
             const auto e = mouseAt (button, { 12, y }, { 12, downY }, y != downY);
             button.mouseUp (e);
             select.mouseUp (e);
@@ -59,6 +78,7 @@ namespace
         CogSelect select { button, 4 };
         std::vector<int> changes;
         float downY = 0;
+        std::unique_ptr<rackhold::test::TestWindow> window;
     };
 }
 
@@ -131,14 +151,26 @@ TEST_F (CogSelectTest, PressShowsTheWheelAndLightsTheButtonUntilRelease)
 
 TEST_F (CogSelectTest, SmallDragLeavesTheClickAndThreePixelsTurnTheWheel)
 {
-    // Two pixels: no turn, and the click is left to the button.
+    showInWindow();
+
+    // Two pixels: no turn, and the click is left to the button, which toggles the selector.
     press (12);
     dragTo (14);
     EXPECT_FALSE (button.suppressNextClick);
     EXPECT_EQ (select.getWheel().getAngle(), 0);
     release (14);
+    EXPECT_TRUE (select.isOpen());
+    EXPECT_TRUE (select.isShown());
+    EXPECT_TRUE (button.isLit (false));
 
-    // Counted from the press: 3 pixels are 9 degrees, 6 pixels cross half-way to detent 1.
+    press (12);
+    dragTo (10);
+    release (10);
+    EXPECT_FALSE (select.isOpen());
+    EXPECT_FALSE (select.isShown());
+
+    // Counted from the press: 3 pixels are 9 degrees, 6 pixels cross half-way to detent 1; the
+    // click that ends this press is swallowed, so the selector stays closed.
     press (12);
     dragTo (15);
     EXPECT_TRUE (button.suppressNextClick);

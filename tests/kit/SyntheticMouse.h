@@ -19,6 +19,28 @@ namespace rackhold::test
                  juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, 1, dragged };
     }
 
+    /** Moves the system pointer to a local position of a component showing in a window and hands
+        the window's peer a mouse event there, button pressed or not, as the system would: the
+        framework finds the component under the pointer, calls it and its mouse listeners, and
+        (asking the system where the pointer is) sees the pointer over it, which a button needs
+        to turn a release into a click. The system reports the move itself later, from the
+        message loop and without a button held: run the loop only between a release and the next
+        press. */
+    inline void mouseThroughWindow (juce::Component& target, juce::Point<float> position, bool buttonDown)
+    {
+        auto* peer = target.getPeer();
+
+        if (peer == nullptr)
+            return;
+
+        juce::Desktop::setMousePosition (target.localPointToGlobal (position).roundToInt());
+        peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse,
+                                peer->getComponent().getLocalPoint (&target, position),
+                                buttonDown ? juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier) : juce::ModifierKeys(),
+                                juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                juce::Time::currentTimeMillis());
+    }
+
     /** One notch of a mouse wheel; a negative deltaY scrolls down. */
     inline juce::MouseWheelDetails wheelDelta (float deltaY)
     {
