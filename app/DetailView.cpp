@@ -35,6 +35,11 @@ namespace manager
             constexpr int iconColumn = 72, iconSize = 56;
             constexpr int titleHeight = 30, titleGap = 4;
             constexpr int lineHeight = 18, versionWidth = 150;
+            // The status text starts on the version's line (its first baseline level with the
+            // version's) and may wrap into what the header leaves below it. It needs no inset on
+            // the right, where the gap before the action button already keeps it clear, and the
+            // narrowest page needs that width.
+            constexpr int statusInsetTop = 3, statusInsetLeft = 5;
             constexpr int headerGap = 20, separatorY = 88;
             constexpr int notesRowHeight = 28, openWidth = 130, openHeight = 26, openGap = 14;
             constexpr int viewportGap = 10;
@@ -232,6 +237,11 @@ namespace manager
         titleLabel.setFont (boldFont (Size::title));
         versionLabel.setFont (boldFont (Size::version));
         statusLabel.setFont (plainFont (Size::status));
+        // An install's failure can be a whole sentence: it wraps at its own font rather than
+        // being narrowed, and what two lines cannot hold the tooltip still shows.
+        statusLabel.setMinimumHorizontalScale (1.0f);
+        statusLabel.setJustificationType (juce::Justification::topLeft);
+        statusLabel.setBorderSize ({ Layout::statusInsetTop, Layout::statusInsetLeft, 0, 0 });
 
         for (auto* label : { &titleLabel, &versionLabel, &statusLabel })
             addAndMakeVisible (label);
@@ -307,7 +317,9 @@ namespace manager
     {
         titleLabel.setText (model.name, juce::dontSendNotification);
         versionLabel.setText (getVersionText(), juce::dontSendNotification);
-        statusLabel.setText (model.getStatusText(), juce::dontSendNotification);
+        const auto status = model.getStatusText();
+        statusLabel.setText (status, juce::dontSendNotification);
+        statusLabel.setTooltip (status);
 
         actionButton.setButtonText (model.getActionText());
         actionButton.setEnabled (! model.checking && ! model.busy);
@@ -354,7 +366,7 @@ namespace manager
 
         auto line = header.removeFromTop (Layout::lineHeight);
         versionLabel.setBounds (line.removeFromLeft (Layout::versionWidth));
-        statusLabel.setBounds (line);
+        statusLabel.setBounds (line.withBottom (header.getBottom()));
 
         area.removeFromTop (Layout::headerGap);
 

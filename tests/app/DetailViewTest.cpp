@@ -142,7 +142,7 @@ TEST_F (DetailViewTest, LayoutAtDefaultAndMinimumSize)
     EXPECT_EQ (view.getActionButton().getBounds(), juce::Rectangle<int> (484, 37, 160, 38));
     EXPECT_EQ (view.getTitleLabel().getBounds(), juce::Rectangle<int> (100, 24, 366, 30));
     EXPECT_EQ (view.getVersionLabel().getBounds(), juce::Rectangle<int> (100, 58, 150, 18));
-    EXPECT_EQ (view.getStatusLabel().getBounds(), juce::Rectangle<int> (250, 58, 216, 18));
+    EXPECT_EQ (view.getStatusLabel().getBounds(), juce::Rectangle<int> (250, 58, 216, 30));
     EXPECT_EQ (view.getOpenOnlineButton().getBounds(), juce::Rectangle<int> (514, 109, 130, 26));
     EXPECT_EQ (view.getNotesHeaderLabel().getBounds(), juce::Rectangle<int> (28, 108, 472, 28));
     EXPECT_EQ (view.getViewport().getBounds(), juce::Rectangle<int> (28, 146, 616, 470));
@@ -154,7 +154,7 @@ TEST_F (DetailViewTest, LayoutAtDefaultAndMinimumSize)
     EXPECT_EQ (view.getActionButton().getBounds(), juce::Rectangle<int> (364, 37, 160, 38));
     EXPECT_EQ (view.getTitleLabel().getBounds(), juce::Rectangle<int> (100, 24, 246, 30));
     EXPECT_EQ (view.getVersionLabel().getBounds(), juce::Rectangle<int> (100, 58, 150, 18));
-    EXPECT_EQ (view.getStatusLabel().getBounds(), juce::Rectangle<int> (250, 58, 96, 18));
+    EXPECT_EQ (view.getStatusLabel().getBounds(), juce::Rectangle<int> (250, 58, 96, 30));
     EXPECT_EQ (view.getOpenOnlineButton().getBounds(), juce::Rectangle<int> (394, 109, 130, 26));
     EXPECT_EQ (view.getNotesHeaderLabel().getBounds(), juce::Rectangle<int> (28, 108, 352, 28));
     EXPECT_EQ (view.getViewport().getBounds(), juce::Rectangle<int> (28, 146, 496, 350));
@@ -167,6 +167,83 @@ TEST_F (DetailViewTest, LayoutAtDefaultAndMinimumSize)
 
     EXPECT_FALSE (view.getViewport().isHorizontalScrollBarShown());
     EXPECT_TRUE (view.getViewport().isVerticalScrollBarShown());
+}
+
+TEST_F (DetailViewTest, AFailedInstallsReasonReadsWholeInTheHeader)
+{
+    model->setLatest (releaseRecord ("1.4.0", true));
+    DetailView view (*model);
+
+    const juce::String checksum = "Checksum mismatch - the download may be corrupt or tampered with.";
+    const juce::String httpError = "Download failed (HTTP 503).";
+
+    struct Case
+    {
+        int width, height;
+        juce::String reason;
+        int lines;   // what it takes at the status font; 0: more than the header holds
+    };
+
+    // At the narrowest page the longest reason cannot be shown whole beside the version; it is
+    // cut with an ellipsis, still at its own font, and the tooltip carries it.
+    const Case cases[] = {
+        { defaultWidth, defaultHeight, checksum, 2 },  { minimumWidth, minimumHeight, httpError, 2 },
+        { defaultWidth, defaultHeight, httpError, 1 }, { minimumWidth, minimumHeight, checksum, 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason + " at " + juce::String (c.width));
+        view.setSize (c.width, c.height);
+        model->finishInstall ({ false, c.reason, {} });
+
+        auto& status = view.getStatusLabel();
+        EXPECT_EQ (status.getText(), c.reason);
+        EXPECT_EQ (status.getTooltip(), c.reason);
+
+        // Never squeezed: the framework may not narrow the font to make the text fit.
+        EXPECT_FLOAT_EQ (status.getMinimumHorizontalScale(), 1.0f);
+        EXPECT_FLOAT_EQ (status.getFont().getHorizontalScale(), 1.0f);
+
+        // It stays in the header: beside the version, clear of the button, above the separator.
+        EXPECT_GE (status.getX(), view.getVersionLabel().getRight());
+        EXPECT_LE (status.getRight(), view.getActionButton().getX());
+        EXPECT_LE (status.getBottom(), 88);
+
+        // Laid out at its font in the label's text area, the reason takes the expected lines,
+        // and they fit.
+        const auto area = status.getBorderSize().subtractedFrom (status.getLocalBounds());
+        juce::AttributedString text;
+        text.append (c.reason, status.getFont());
+        juce::TextLayout layout;
+        layout.createLayout (text, (float) area.getWidth());
+
+        if (c.lines > 0)
+        {
+            EXPECT_EQ (layout.getNumLines(), c.lines);
+            EXPECT_LE (layout.getHeight(), (float) area.getHeight());
+        }
+        else
+        {
+            EXPECT_GT (layout.getHeight(), (float) area.getHeight());
+        }
+
+        // The painted text reaches its second line exactly when it has one: ink below the first
+        // line's glyphs, in the label's left part.
+        const auto image = rackhold::test::renderComponent (view, "detail-view-install-failed-"
+                                                                  + juce::String (c.width + 232 + 36) + "-"
+                                                                  + c.reason.upToFirstOccurrenceOf (" ", false, false).toLowerCase());
+        const auto firstLineBottom = status.getY() + area.getY() + juce::roundToInt (status.getFont().getHeight());
+        int secondLineInk = 0;
+
+        for (int y = firstLineBottom + 2; y < status.getBottom(); ++y)
+            for (int x = status.getX() + area.getX(); x < status.getRight(); ++x)
+                secondLineInk += rackhold::test::coloursNear (image.getPixelAt (x, y), image.getPixelAt (status.getX(), y), 24) ? 0 : 1;
+
+        if (c.lines == 1)
+            EXPECT_EQ (secondLineInk, 0);
+        else
+            EXPECT_GT (secondLineInk, 20);
+    }
 }
 
 TEST_F (DetailViewTest, FontsAndColoursFollowTheTheme)
