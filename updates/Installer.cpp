@@ -354,6 +354,8 @@ namespace manager
 
         auto* h = handle.get();
         curl_easy_setopt (h, CURLOPT_URL, info.url.toRawUTF8());
+        curl_easy_setopt (h, CURLOPT_PROTOCOLS_STR, "http,https");
+        curl_easy_setopt (h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
         curl_easy_setopt (h, CURLOPT_FOLLOWLOCATION, 1L);
         curl_easy_setopt (h, CURLOPT_MAXREDIRS, (long) InstallerConstants::maxRedirects);
         curl_easy_setopt (h, CURLOPT_NOSIGNAL, 1L);
@@ -390,6 +392,10 @@ namespace manager
         {
             if (! savedAll)
                 return fail ("Couldn't save the download (is the disk full?).");
+
+            // No status at all: nothing answered (no connection, unknown host, not a web address).
+            if (status == 0)
+                return fail ("Couldn't start the download.");
 
             return fail ("Download failed (HTTP " + juce::String ((int) status) + ").");
         }

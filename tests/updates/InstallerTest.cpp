@@ -178,12 +178,26 @@ TEST_F (InstallerTest, ReportsMissingUrlAndUnreachableServer)
     EXPECT_EQ (install (info).result->message, "The feed has no download URL for this platform.");
     EXPECT_FALSE (tempRoot().exists());
 
-    // A short stall limit keeps the test from hanging should another process take the port.
-    info.url = "http://127.0.0.1:" + juce::String (rackhold::test::LoopbackServer::closedPort()) + "/a.zip";
-    InstallOptions options;
-    options.stallLimitMs = 5000;
-    EXPECT_EQ (install (info, options).result->message, "Download failed (HTTP 0).");
-    EXPECT_FALSE (getInstallWorkFolder (info).exists());
+    // No response at all is not an HTTP status.
+    const auto closedPort = juce::String (rackhold::test::LoopbackServer::closedPort());
+    const auto served = env.temp().getChildFile ("served.zip");
+    TestZip zip;
+    const auto archive = addBundle (zip, "Glintscope.vst3").bytes();
+    ASSERT_TRUE (served.replaceWithData (archive.data(), archive.size()));
+
+    for (const auto& url : { "http://127.0.0.1:" + closedPort + "/a.zip",
+                             juce::String ("http://rackhold-downloads.invalid/a.zip"),
+                             "ftp://127.0.0.1:" + closedPort + "/a.zip",
+                             juce::URL (served).toString (false) })
+    {
+        SCOPED_TRACE (url);
+        info.url = url;
+        // A stall limit keeps the test from hanging should another process take the port.
+        InstallOptions options;
+        options.stallLimitMs = 20000;
+        EXPECT_EQ (install (info, options).result->message, "Couldn't start the download.");
+        EXPECT_FALSE (getInstallWorkFolder (info).exists());
+    }
 }
 
 TEST_F (InstallerTest, ReportsADownloadThatCannotStart)
@@ -198,36 +212,47 @@ TEST_F (InstallerTest, ReportsADownloadThatCannotStart)
     EXPECT_EQ (error, "Couldn't start the download.");
 }
 
+// A server that stops sending, or accepts the request and never answers it.
 TEST_F (InstallerTest, FailsADownloadThatStalls)
 {
     auto release = std::make_shared<std::atomic<bool>> (false);
-    server.handle ("/slow.zip", [release] (const httplib::Request&, httplib::Response& res)
+    auto waitForTheEnd = [release]
     {
-        res.set_chunked_content_provider ("application/zip", [release] (size_t offset, httplib::DataSink& sink)
+        for (int i = 0; i < 200 && ! *release; ++i)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    };
+
+    server.handle ("/slow.zip", [waitForTheEnd] (const httplib::Request&, httplib::Response& res)
+    {
+        res.set_chunked_content_provider ("application/zip", [waitForTheEnd] (size_t offset, httplib::DataSink& sink)
         {
             if (offset == 0)
                 return sink.write ("PK\x03\x04", 4);
 
-            // Then nothing more, until the test is over.
-            for (int i = 0; i < 200 && ! *release; ++i)
-                std::this_thread::sleep_for (std::chrono::milliseconds (10));
+            waitForTheEnd();
             return false;
         });
     });
+    server.handle ("/silent.zip", [waitForTheEnd] (const httplib::Request&, httplib::Response&) { waitForTheEnd(); });
 
-    cvn::UpdateInfo info;
-    info.product = "glintscope";
-    info.latestVersion = "1.4.0";
-    info.url = server.url ("/slow.zip");
-    InstallOptions options;
-    options.stallLimitMs = 300;
+    for (auto path : { "/slow.zip", "/silent.zip" })
+    {
+        SCOPED_TRACE (path);
+        cvn::UpdateInfo info;
+        info.product = "glintscope";
+        info.latestVersion = "1.4.0";
+        info.url = server.url (path);
+        InstallOptions options;
+        options.stallLimitMs = 300;
 
-    auto run = install (info, options);
+        auto run = install (info, options);
+
+        EXPECT_FALSE (run.result->success);
+        EXPECT_EQ (run.result->message, "The download stopped receiving data. Check your connection and try again.");
+        EXPECT_FALSE (getInstallWorkFolder (info).exists());
+    }
+
     *release = true;
-
-    EXPECT_FALSE (run.result->success);
-    EXPECT_EQ (run.result->message, "The download stopped receiving data. Check your connection and try again.");
-    EXPECT_FALSE (getInstallWorkFolder (info).exists());
     EXPECT_EQ (InstallOptions().stallLimitMs, 60000);
 }
 
