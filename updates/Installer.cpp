@@ -341,13 +341,15 @@ namespace manager
             return false;
         }
 
+        // Only a digest that is not given at all skips the check: one of blanks cannot match.
+        const bool verify = info.sha256.isNotEmpty();
         const auto expected = info.sha256.trim();
         StreamingSha256 hash;
 
         Transfer transfer;
         transfer.handle = handle.get();
         transfer.out = out.get();
-        transfer.hash = expected.isNotEmpty() ? &hash : nullptr;
+        transfer.hash = verify ? &hash : nullptr;
         transfer.info = &info;
         transfer.onProgress = &onProgress;
         transfer.stallLimitMs = options.stallLimitMs;
@@ -405,7 +407,7 @@ namespace manager
 
         postProgress (onProgress, 0.9f, "Verifying...");
 
-        if (expected.isNotEmpty() && ! hash.finish().equalsIgnoreCase (expected))
+        if (verify && (expected.isEmpty() || ! hash.finish().equalsIgnoreCase (expected)))
             return fail ("Checksum mismatch - the download may be corrupt or tampered with.");
 
         return true;

@@ -145,6 +145,8 @@ TEST_F (InstallerTest, ReportsEachFailureThroughTheServer)
         { "empty body", 200, "", "", "The download produced no data.", false },
         { "bad digest", 200, noBundle.bytes(), std::string (64, 'a'),
           "Checksum mismatch - the download may be corrupt or tampered with.", false },
+        { "blank digest", 200, noBundle.bytes(), " \t ",
+          "Checksum mismatch - the download may be corrupt or tampered with.", false },
         { "not a zip",  200, "this is not an archive", "", "The archive was empty or not a valid zip.", true },
         { "no bundle",  200, noBundle.bytes(), "", "No plugin bundle was found inside the archive.", true },
         { "AU only",    200, auOnly.bytes(), "",
