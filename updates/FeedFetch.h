@@ -19,7 +19,7 @@ namespace cvn
         int status = 0;           ///< HTTP status; 0 when none is known
         bool tooLarge = false;    ///< the body is larger than the feed's limit (and not kept)
         bool malformed = false;   ///< the body is not well-formed UTF-8 (and not kept)
-        juce::String text;        ///< the body as received, when neither of the above
+        juce::String text;        ///< the body as received (less a leading byte-order mark), when neither of the above
     };
 
     /** One blocking GET (15 s to connect, up to 5 redirects), reading at most the feed's size

@@ -401,6 +401,7 @@ TEST_F (ProductModelTest, NotesNeedAStatus200WithText)
     server.serve ("/notes/empty.md", 200, "");
     server.serve ("/notes/huge.md", 200, std::string ((size_t) cvn::UpdateConstants::maxResponseBytes + 1, '#'));
     server.serve ("/notes/garbled.md", 200, "# Notes \x85\xff");
+    server.serve ("/notes/marked.md", 200, "\xef\xbb\xbf# Notes");
 
     struct Case { std::string url; Notes state; juce::String text; };
     const Case cases[] = {
@@ -413,6 +414,7 @@ TEST_F (ProductModelTest, NotesNeedAStatus200WithText)
         { server.url ("/notes/empty.md"), Notes::unavailable, "" },
         { server.url ("/notes/huge.md"), Notes::unavailable, "" },
         { server.url ("/notes/garbled.md"), Notes::unavailable, "" },
+        { server.url ("/notes/marked.md"), Notes::loaded, "# Notes" },
         { "http://127.0.0.1:" + std::to_string (LoopbackServer::closedPort()) + "/notes.md", Notes::unavailable, "" },
     };
 

@@ -148,6 +148,19 @@ TEST_F (UpdaterClientFeed, FetchStoresTheManifestAndAnswersLater)
     EXPECT_TRUE (client.checkedRecently());
 }
 
+// A manifest saved by an editor that starts files with a byte-order mark.
+TEST_F (UpdaterClientFeed, AByteOrderMarkIsNotPartOfTheManifest)
+{
+    server.serve (feedPath(), 200, "\xef\xbb\xbf" + manifest ("1.2.0").toStdString(), "application/json");
+
+    cvn::UpdaterClient client (config (server));
+    const auto info = checkAndWait (client, true);
+
+    EXPECT_EQ (info.error, "");
+    EXPECT_EQ (info.latestVersion, "1.2.0");
+    EXPECT_EQ (stored ("glintscope.windows.lastManifest"), manifest ("1.2.0"));
+}
+
 TEST_F (UpdaterClientFeed, FailuresReachTheCallbackAndWriteNothing)
 {
     server.serve ("/feed/missing/update.json", 404, "gone");
