@@ -12,6 +12,7 @@ namespace cvn
     bool isWellFormedText (const juce::String& text);
 
     /** Parses JSON from outside the program into result; false, with result void, when the text is
-        malformed, not well-formed UTF-8, nested too deeply or holds numbers the reader cannot hold. */
+        malformed, not well-formed UTF-8 or nested too deeply. Numbers of any length are read: an
+        integer too large for 64 bits comes back as a double. */
     bool parseUntrustedJson (const juce::String& text, juce::var& result);
 }

@@ -138,6 +138,20 @@ TEST (ParseManifest, MembersOfTheWrongTypeGiveWellDefinedValues)
         { R"("size": [5])", 0, {} },
         { R"("size": null)", 0, {} },
         { R"("size": 999999999999999999)", 999999999999999999LL, {} },
+        // Numbers of any length are read; what does not fit in 64 bits saturates.
+        { R"("size": 1234567890123456789)", 1234567890123456789LL, {} },
+        { R"("size": 9223372036854775807)", 9223372036854775807LL, {} },
+        { R"("size": 9223372036854775808)", 9200000000000000000LL, {} },
+        { R"("size": -9223372036854775809)", -9200000000000000000LL, {} },
+        { R"("size": 123456789012345678901234567890)", 9200000000000000000LL, {} },
+        { R"("size": 000000000000000000000000000042)", 42, {} },
+        { R"("size": 12345678901234567890e-10)", 1234567890, {} },
+        { R"("size": 99999999999999999999.5)", 9200000000000000000LL, {} },
+        { R"("size": 2048.12345678901234567890123)", 2048, {} },
+        { R"("size": 0.12345678901234567890123)", 0, {} },
+        { R"("size": 1e99999999999)", 0, {} },                 // infinite
+        { R"("size": 25e-99999999999)", 0, {} },
+        { R"("size": 5, "build": 123456789012345678901234567890e1)", 5, {} },
     };
 
     for (const auto& c : cases)
@@ -170,19 +184,22 @@ TEST (ParseManifest, HostileDocumentsGiveTheParseError)
         nested (100000, "{"),
         manifestAround (nested (100000)),
         manifestAround (juce::String::repeatedString (R"({"a":)", 100000) + "1" + juce::String::repeatedString ("}", 100000)),
-        manifestAround ("99999999999999999999"),                // more digits than the reader's accumulator
-        manifestAround ("-99999999999999999999.5"),
-        R"({ "platforms": { "windows": { "version": "1", "size": 123456789012345678901234567890 } } })",
     };
 
     for (const auto& text : hostile)
         EXPECT_EQ (cvn::parseManifest (text, "windows", "").error, "Could not parse the update manifest")
             << text.substring (0, 80);
 
-    // Moderate nesting, brackets and long digit runs inside strings are ordinary manifests.
+    // Moderate nesting, brackets, and long digit runs in strings or numbers are ordinary manifests;
+    // numbers beyond the reader's accumulators reach it in a form it reads without overflow.
     for (const auto& text : { manifestAround (nested (40, "1")),
                               manifestAround (R"("[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[\"")"),
-                              manifestAround (R"("99999999999999999999999999")") })
+                              manifestAround (R"("99999999999999999999999999")"),
+                              manifestAround ("99999999999999999999"),
+                              manifestAround ("-99999999999999999999.5"),
+                              manifestAround ("[1e2147483648, -1E-2147483649, 0e99999999999, "
+                                              + juce::String::repeatedString ("7", 5000) + "]"),
+                              manifestAround ("- " + juce::String::repeatedString ("9", 400) + ".5e-300") })
     {
         const auto info = cvn::parseManifest (text, "windows", "");
         EXPECT_TRUE (info.isValid()) << text.substring (0, 80) << ": " << info.error;
