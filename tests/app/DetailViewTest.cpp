@@ -404,9 +404,12 @@ TEST (BrowserLauncher, HandsTheUrlToTheOpenerAsOneArgumentWithoutAShell)
     const auto record = env.root().getChildFile ("opened.txt");
     const auto marker = env.root().getChildFile ("pwned");
 
-    // A stand-in for xdg-open that writes down how many arguments it got and what they were.
+    // A stand-in for xdg-open that writes down how many arguments it got and what they were,
+    // aside first and then renamed, so the record never exists half written.
     const auto opener = bin.getChildFile ("xdg-open");
-    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + record.getFullPathName() + "'\n", false, false, "\n"));
+    const auto part = record.getFullPathName() + ".part";
+    ASSERT_TRUE (opener.replaceWithText ("#!/bin/sh\nprintf '%s\\n' \"$#\" \"$1\" > '" + part + "' && mv '" + part + "' '"
+                                         + record.getFullPathName() + "'\n", false, false, "\n"));
     ASSERT_TRUE (opener.setExecutePermission (true));
     env.set ("PATH", (bin.getFullPathName() + ":/usr/bin:/bin").toStdString());
 
@@ -415,7 +418,7 @@ TEST (BrowserLauncher, HandsTheUrlToTheOpenerAsOneArgumentWithoutAShell)
     ASSERT_TRUE (BrowserLauncher::isOpenable (url));
     ASSERT_TRUE (BrowserLauncher::open (url));
 
-    ASSERT_TRUE (runLoopUntil ([&] { return record.loadFileAsString().endsWithChar ('\n'); }, 10000));
+    ASSERT_TRUE (runLoopUntil ([&] { return record.existsAsFile(); }, 10000));
     EXPECT_EQ (record.loadFileAsString(), "1\n" + url + "\n");
     EXPECT_FALSE (marker.exists());
 }

@@ -249,10 +249,11 @@ TEST (SelfUpdateCommand, RefusesAnInterpreterThatCannotRun)
 //==================================================================================================
 namespace
 {
-    /** A program that leaves a mark beside itself saying which version ran. */
+    /** A program that leaves a mark beside itself saying which version ran. The mark is written
+        aside and renamed, so it never exists half written for a test that waits for it. */
     std::string dummyProgram (const std::string& version)
     {
-        return "#!/bin/sh\necho " + version + " > \"$(dirname \"$0\")/ran.txt\"\n";
+        return "#!/bin/sh\ncd \"$(dirname \"$0\")\" && echo " + version + " > ran.part && mv ran.part ran.txt\n";
     }
 
     /** A process id that certainly belongs to no running process: one that has just ended. */
