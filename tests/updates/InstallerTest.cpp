@@ -9,6 +9,9 @@
 #include "support/MessageLoop.h"
 #include "support/TestFiles.h"
 #include "support/TestZip.h"
+#include "updates/ArtifactDownload.h"
+#include "updates/BundlePlacement.h"
+#include "updates/BundleSearch.h"
 #include "updates/InstallLocations.h"
 #include "updates/Installer.h"
 

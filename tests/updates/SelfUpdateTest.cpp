@@ -9,7 +9,9 @@
 #include "support/MessageLoop.h"
 #include "support/TestFiles.h"
 #include "support/TestZip.h"
+#include "updates/BundleSearch.h"
 #include "updates/Installer.h"
+#include "updates/SelfUpdate.h"
 
 using namespace manager;
 using rackhold::test::TestZip;
