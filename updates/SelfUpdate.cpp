@@ -40,13 +40,14 @@ namespace manager
             juce::ignoreUnused (runningExecutable);
             findBundles (extracted, ".exe", found);
            #else
+            // Only files can be the program: a folder named like it (a common archive layout)
+            // must neither be chosen nor hide the program inside it, as a bundle search would.
             const auto name = runningExecutable.getFileName();
-            juce::Array<juce::File> candidates;
-            findBundles (extracted, name, candidates);
 
-            for (const auto& candidate : candidates)
-                if (candidate.getFileName() == name && candidate.existsAsFile())
-                    found.add (candidate);
+            for (const auto& file : extracted.findChildFiles (juce::File::findFiles, true, name,
+                                                              juce::File::FollowSymlinks::no))
+                if (file.getFileName() == name && ! isInIgnoredFolder (extracted, file))
+                    found.add (file);
            #endif
 
             juce::File chosen;

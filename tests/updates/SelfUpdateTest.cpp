@@ -112,6 +112,19 @@ TEST_F (SelfUpdateTest, AmongEquallyShortPathsChoosesTheFirstFound)
     EXPECT_EQ (started[5], found[0].getFullPathName());
 }
 
+// Archives often hold the program in a folder named like it; the folder itself is no candidate.
+TEST_F (SelfUpdateTest, FindsTheProgramInsideAFolderOfTheSameName)
+{
+    TestZip zip;
+    zip.add ("rackhold-app/rackhold-app", "new program").add ("rackhold-app/readme.txt", "words");
+    auto result = update (release (zip.bytes()));
+
+    ASSERT_TRUE (result.success) << result.message;
+    auto chosen = stagingFolders (app)[0].getChildFile ("extracted/rackhold-app/rackhold-app");
+    EXPECT_EQ (chosen.loadFileAsString(), "new program");
+    EXPECT_EQ (started[5], chosen.getFullPathName());
+}
+
 // Every failure of the self-update, with whether the staging folder stays.
 TEST_F (SelfUpdateTest, ReportsEachFailureAndLeavesTheProgramUntouched)
 {
