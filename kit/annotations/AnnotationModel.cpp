@@ -105,12 +105,10 @@ void AnnotationModel::undo()
         return;
 
     // At the end of the history the current document is not stored yet; keep it so a redo can
-    // come back to it.
+    // come back to it. It goes beyond the limit rather than costing the oldest change: the next
+    // push trims the history again.
     if (undoPosition == undoStates.size())
-    {
         undoStates.add (toXml().release());
-        trimOldestUndoStates();
-    }
 
     --undoPosition;
     loadUndoState (undoPosition);

@@ -21,7 +21,8 @@ public:
         virtual void annotationModelChanged() = 0;
     };
 
-    /** The most states the undo history keeps. */
+    /** The most states a push leaves in the undo history; an undo from the newest state stores
+        the current document beside them, so that every one of these changes can be undone. */
     static constexpr int maxUndoStates = 100;
 
     AnnotationModel() = default;

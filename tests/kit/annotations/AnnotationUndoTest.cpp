@@ -132,7 +132,7 @@ TEST (AnnotationUndo, PushDiscardsWhatRedoCouldReach)
     EXPECT_EQ (freqs (model), (std::vector<float> { 100.0f, 400.0f }));
 }
 
-TEST (AnnotationUndo, HistoryKeepsAtMostOneHundredStates)
+TEST (AnnotationUndo, HistoryKeepsAHundredChangesAndUndoesEveryOne)
 {
     AnnotationModel model;
 
@@ -144,9 +144,10 @@ TEST (AnnotationUndo, HistoryKeepsAtMostOneHundredStates)
     EXPECT_EQ (model.undoPosition, 100);
     EXPECT_EQ (model.undoStates[0]->getNumChildElements(), 1);
 
-    // Storing the current document on the first undo drops the oldest state too.
+    // The first undo stores the current document beside the hundred, so all hundred changes
+    // can be undone; only the next push trims the history again.
     model.undo();
-    EXPECT_LE (model.undoStates.size(), 100);
+    EXPECT_EQ (model.undoStates.size(), 101);
     EXPECT_EQ (model.measurements.size(), 100);
 
     int undos = 1;
@@ -156,15 +157,20 @@ TEST (AnnotationUndo, HistoryKeepsAtMostOneHundredStates)
         ++undos;
     }
 
-    EXPECT_EQ (undos, 99);
-    EXPECT_EQ (model.measurements.size(), 2);
-    EXPECT_LE (model.undoStates.size(), 100);
+    EXPECT_EQ (undos, 100);
+    EXPECT_EQ (model.measurements.size(), 1);
+    EXPECT_EQ (model.undoStates.size(), 101);
 
     while (model.undoPosition + 1 < model.undoStates.size())
         model.redo();
 
     EXPECT_EQ (model.measurements.size(), 101);
     EXPECT_EQ (model.measurements.getLast()->freq, 100.0f);
+
+    // The next change brings the history back to a hundred states.
+    addMeasurement (model, 200.0f);
+    EXPECT_EQ (model.undoStates.size(), 100);
+    EXPECT_EQ (model.undoPosition, 100);
 }
 
 TEST (AnnotationUndo, StatesAreWholeDocuments)
