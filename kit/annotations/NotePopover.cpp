@@ -85,7 +85,7 @@ void NotePopover::showForMeasurement (Measurement* measurement, juce::Point<int>
     if (measurement == nullptr)
         return;
 
-    clearTargets();
+    releaseTarget();
     measurementTarget = measurement;
     showFor (formatFrequencyHz (measurement->freq), measurement->note, anchor, area);
 }
@@ -95,7 +95,7 @@ void NotePopover::showForBand (Band* band, juce::Point<int> anchor, const juce::
     if (band == nullptr)
         return;
 
-    clearTargets();
+    releaseTarget();
     bandTarget = band;
     showFor (bandTitle (*band), band->note, anchor, area);
 }
@@ -105,7 +105,7 @@ void NotePopover::showForStroke (Stroke* stroke, juce::Point<int> anchor, const 
     if (stroke == nullptr)
         return;
 
-    clearTargets();
+    releaseTarget();
     strokeTarget = stroke;
     showFor (formatStrokeRange (stroke->points), stroke->note, anchor, area);
 }
@@ -115,7 +115,7 @@ void NotePopover::showForSnapshot (Snapshot* snapshot, juce::Point<int> anchor, 
     if (snapshot == nullptr)
         return;
 
-    clearTargets();
+    releaseTarget();
     snapshotTarget = snapshot;
     showFor ("Snapshot", snapshot->note, anchor, area);
 }
@@ -157,7 +157,7 @@ void NotePopover::hide()
 {
     const auto wasVisible = isVisible();
     setVisible (false);
-    clearTargets();
+    releaseTarget();
 
     if (wasVisible && onHidden)
         onHidden();
@@ -171,8 +171,12 @@ void NotePopover::dismiss()
         onDismissed();
 }
 
-void NotePopover::clearTargets()
+void NotePopover::releaseTarget()
 {
+    // The editor reports an edit later, from the message loop: keystrokes made just before the
+    // card closes or switches records would otherwise be reported to no record at all.
+    writeNote();
+
     measurementTarget = nullptr;
     bandTarget = nullptr;
     strokeTarget = nullptr;

@@ -36,7 +36,8 @@ public:
     /** Puts the card above the anchor (below it when there is no room), within the area. */
     void placeNear (juce::Point<int> anchor, const juce::Rectangle<int>& area);
 
-    /** Hides the card and forgets the record; onHidden only when it had been visible. */
+    /** Hides the card and forgets the record, which keeps the editor's text; onHidden only when
+        it had been visible. */
     void hide();
     /** hide, then onDismissed (whether or not it had been visible). */
     void dismiss();
@@ -63,7 +64,8 @@ public:
 private:
     void showFor (const juce::String& newTitle, const juce::String& note,
                   juce::Point<int> anchor, const juce::Rectangle<int>& area);
-    void clearTargets();
+    /** Writes the editor's text into the record being edited, then forgets the record. */
+    void releaseTarget();
     void writeNote();
     void checkFocusAfterLoss();
 

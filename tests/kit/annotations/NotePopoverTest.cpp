@@ -231,6 +231,43 @@ TEST_F (NotePopoverTest, EveryEditGoesStraightIntoTheNoteWithoutTellingTheDocume
     model.removeListener (&listener);
 }
 
+TEST_F (NotePopoverTest, KeystrokesNotYetDeliveredReachTheNoteWhateverClosesThePopover)
+{
+    // The editor reports a change from the message loop, after the keystroke: the pop-over may
+    // close before that report arrives.
+    const struct { const char* path; std::function<void (FocusHost&, Snapshot&)> close; } cases[] = {
+        { "host hides it", [] (FocusHost& h, Snapshot&) { h.popover.hide(); } },
+        { "dismissed", [] (FocusHost& h, Snapshot&) { h.popover.dismiss(); } },
+        { "close button", [] (FocusHost& h, Snapshot&) { closeOf (h.popover).onClick(); } },   // as a click calls it
+        { "Escape", [] (FocusHost& h, Snapshot&) { editorOf (h.popover).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)); } },
+        { "focus leaves", [] (FocusHost& h, Snapshot&) { h.other.grabKeyboardFocus(); } },
+        { "another record shown", [] (FocusHost& h, Snapshot& other) { h.popover.showForSnapshot (&other, anchor, h.getLocalBounds()); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Measurement measurement;
+        measurement.note = "kick";
+        Snapshot otherRecord;
+        FocusHost host;
+        rackhold::test::TestWindow window (host);
+        ASSERT_TRUE (host.showFocused (&NotePopover::showForMeasurement, measurement)) << c.path;
+
+        auto& editor = editorOf (host.popover);
+        editor.moveCaretToEnd();
+
+        for (auto character : juce::String (" drum"))
+            editor.keyPressed (juce::KeyPress (character, 0, character));
+
+        c.close (host, otherRecord);
+        ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return ! host.popover.isShowingMeasurement (measurement.id); })) << c.path;
+        deliverPostedMessages();
+
+        EXPECT_EQ (measurement.note, "kick drum") << c.path;
+        EXPECT_TRUE (otherRecord.note.isEmpty()) << c.path;
+    }
+}
+
 TEST_F (NotePopoverTest, HideAndDismissReportInOrderAndOnlyWhenItWasShowing)
 {
     const struct { bool shown; bool dismissing; juce::StringArray events; } cases[] = {
