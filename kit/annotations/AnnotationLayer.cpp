@@ -224,7 +224,13 @@ namespace
 
 juce::String formatSigned2 (float value)
 {
-    return (value >= 0.0f ? "+" : "") + juce::String (value, 2);
+    const juce::String digits (value, 2);
+
+    // A value that rounds to zero (negative zero included) reads as zero, not as a signed one.
+    if (digits.containsOnly ("-0."))
+        return "+" + digits.removeCharacters ("-");
+
+    return (value >= 0.0f ? "+" : "") + digits;
 }
 
 //==============================================================================

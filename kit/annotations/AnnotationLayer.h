@@ -8,7 +8,8 @@
 #include "kit/annotations/AnnotationModel.h"
 #include "kit/annotations/ViewportRange.h"
 
-/** "+" for values from zero up (a negative value carries its own sign), then two decimals. */
+/** "+" for values from zero up (a negative value carries its own sign), then two decimals; a
+    value that rounds to zero reads "+0.00". */
 juce::String formatSigned2 (float value);
 
 /** A transparent layer laid over an analyser display. It draws the bands, modifications and

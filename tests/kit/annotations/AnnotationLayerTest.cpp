@@ -93,6 +93,8 @@ TEST (AnnotationLayerText, FormatSigned2)
 {
     const std::pair<float, const char*> cases[] = {
         { 0.0f, "+0.00" }, { 1.5f, "+1.50" }, { -2.25f, "-2.25" }, { 1234.567f, "+1234.57" }, { -0.5f, "-0.50" },
+        // Whatever rounds to zero reads as zero, from either side.
+        { -0.0f, "+0.00" }, { -0.004f, "+0.00" }, { 0.004f, "+0.00" }, { -0.006f, "-0.01" }, { 0.006f, "+0.01" },
     };
 
     for (const auto& [value, text] : cases)
@@ -589,6 +591,12 @@ TEST_F (AnnotationLayerTest, AddedModificationsCarryTheirOffsetsAndAreFoundByThe
     model.bands.removeObject (&oneLine);
     EXPECT_EQ (layer.modificationAt ({ 0.0f, yOf (-37.5f) }, handle), nullptr);
     model.removeListener (&listener);
+
+    // On an edge the offset is zero or a hair beside it: both sides read as zero.
+    layer.addModificationAt (twoLines, { xOf (1000.0f), 50.0f });
+    ASSERT_EQ (model.modifications.size(), 4);
+    EXPECT_EQ (model.modifications[3]->nearText, "+0.00Hz");
+    EXPECT_EQ (model.modifications[3]->farText, "+0.00Hz");
 }
 
 TEST_F (AnnotationLayerTest, SnapshotHitsFollowTheFftAndBandCurves)
