@@ -30,15 +30,16 @@ namespace
     // Share of the way to the analyser's value that the level cache moves per tick.
     constexpr float drSmoothing = 0.18f;
 
-    /** The layer's mapping between frequency/level and component pixels. */
+    /** The layer's mapping between frequency/level and component pixels. A record may hold any
+        float, so a pixel is always placeable: one without a place is held off the layer. */
     struct PixelMap
     {
         PixelMap (const ViewportRange& v, float width, float height)
             : freqLow (v.freqLow), freqHigh (v.freqHigh), dbLow (v.dbLow), dbHigh (v.dbHigh),
               w (width), h (height) {}
 
-        float x (float f) const     { return std::log (f / freqLow) / std::log (freqHigh / freqLow) * w; }
-        float y (float v) const     { return (1.0f - (v - dbLow) / (dbHigh - dbLow)) * h; }
+        float x (float f) const     { return placeablePixel (std::log (f / freqLow) / std::log (freqHigh / freqLow) * w); }
+        float y (float v) const     { return placeablePixel ((1.0f - (v - dbLow) / (dbHigh - dbLow)) * h); }
 
         // A layer without area has no pixel to map back from: its left and bottom edges stand in,
         // so no record ever receives a value that is not a number.

@@ -57,6 +57,20 @@ inline float normToFrequency (float x)        { return planeLowFrequency * std::
 inline float dbToNorm (float db)              { return (db - planeLowDb) / planeDbSpan; }
 inline float normToDb (float y)               { return y * planeDbSpan + planeLowDb; }
 
+/** How far from a view's origin a computed position may lie: beyond every place a value of a
+    valid window reaches on a view of any usual size, and well within what the framework's
+    fixed-point geometry takes (24.8 bits, under any display scale). */
+constexpr float farthestPixel = 1.0e6f;
+
+/** A position computed from a document's or a host's value, as the framework can take it: held
+    within farthestPixel of the origin, and a position that is not a number (a value with no place
+    on the axis, such as a frequency below 0 Hz) put at -farthestPixel, off the start of the axis.
+    The value itself is left as it is. */
+inline float placeablePixel (float position)
+{
+    return std::isnan (position) ? -farthestPixel : juce::jlimit (-farthestPixel, farthestPixel, position);
+}
+
 /** The geometric centre of band i of n. */
 inline float bandCentreFrequency (int i, int n)
 {

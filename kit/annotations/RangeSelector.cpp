@@ -1,6 +1,7 @@
 #include "kit/annotations/RangeSelector.h"
 
 #include <cmath>
+#include "kit/annotations/AnnotationNumerics.h"
 
 RangeSelector::RangeSelector (int orientationToUse, ViewportRange& viewportToEdit,
                               float boundMinToUse, float boundMaxToUse, bool isLogarithmic)
@@ -55,9 +56,11 @@ float RangeSelector::mapToPixel (float value, float lo, float hi) const
     if (l <= 0.0f)
         return 0.0f;
 
+    // The host's bounds and ticks may be values the mapping cannot place; the position is then
+    // held off the strip rather than handed to the framework.
     const auto t = logarithmic ? std::log (value / lo) / std::log (hi / lo)
                                : (value - lo) / (hi - lo);
-    return orientation == horizontal ? t * l : (1.0f - t) * l;
+    return placeablePixel (orientation == horizontal ? t * l : (1.0f - t) * l);
 }
 
 float RangeSelector::valueToPixel (float value) const     { return mapToPixel (value, boundMin, boundMax); }
@@ -280,10 +283,10 @@ void RangeSelector::paintHorizontalTicks (juce::Graphics& g, juce::Rectangle<flo
 
     for (const auto& tick : ticks)
     {
+        // A value the mapping cannot place (such as 0 on a logarithmic strip) lies off the strip.
         const auto x = valueToViewPixel (tick.value);
 
-        // A value the mapping cannot place (such as 0 on a logarithmic strip) has no position.
-        if (! std::isfinite (x) || x < 0.0f || x > width)
+        if (x < 0.0f || x > width)
             continue;
 
         juce::GlyphArrangement glyphs;
@@ -322,8 +325,7 @@ void RangeSelector::paintVerticalTicks (juce::Graphics& g, juce::Rectangle<float
     {
         const auto y = valueToViewPixel (tick.value);
 
-        if (! std::isfinite (y) || y < 0.0f || y > height
-            || y + tickLabelHalfHeight > lastTop - tickLabelSpacing)
+        if (y < 0.0f || y > height || y + tickLabelHalfHeight > lastTop - tickLabelSpacing)
             continue;
 
         const auto emphasis = spanBounds.getY() <= y && y <= spanBounds.getBottom() ? 1.0f : tickFadedEmphasis;

@@ -66,7 +66,8 @@ public:
     /** Writes the edited axis; the viewport limits the values and notifies. */
     void setRange (float low, float high);
 
-    /** A value's position on the strip's own mapping (boundMin ... boundMax), not limited. */
+    /** A value's position on the strip's own mapping (boundMin ... boundMax), not limited to the
+        strip; a value without a place there is held off it (placeablePixel). */
     float valueToPixel (float value) const;
     /** The value at a position on the strip's own mapping, limited to the strip. */
     float pixelToValue (float position) const;

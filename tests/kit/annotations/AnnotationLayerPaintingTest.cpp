@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include "app/ViewPixels.h"
 #include "kit/SyntheticMouse.h"
 #include "kit/ThemeFixture.h"
@@ -354,6 +355,208 @@ TEST_F (AnnotationLayerPainting, CrosshairAndReadoutBoxKeepInsideTheLayer)
     // Outside the layer, or after leaving it, nothing is drawn.
     layer.mouseExit (rackhold::test::mouseAt (layer, { 50.0f, 20.0f }));
     EXPECT_TRUE (boxOf (render ("CrosshairGone")).isEmpty());
+}
+
+//==============================================================================
+TEST_F (AnnotationLayerPainting, NumbersWithoutAPlaceAreHeldOffTheLayerAndLeftInTheDocument)
+{
+    // A document read from a file or handed over by the host may hold any float: edges at or
+    // below 0 Hz (a missing frequency reads as 0), infinities, NaN and the largest floats.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float huge = std::numeric_limits<float>::max();
+    const juce::Colour red (0xffff0000);
+
+    const auto addBand = [&] (Band::Type type, float v1, float v2) -> Band&
+    {
+        auto* b = model.bands.add (new Band());
+        b->type = type;
+        b->value1 = v1;
+        b->value2 = v2;
+        b->colour = red;
+        b->note = "band note";
+        return *b;
+    };
+    const auto addModification = [&] (const Band& band, float delta, bool nearIsValue1)
+    {
+        auto* m = model.modifications.add (new Modification());
+        m->bandId = band.id;
+        m->delta = delta;
+        m->nearIsValue1 = nearIsValue1;
+        m->nearText = "+1.00Hz";
+        m->farText = "-1.00Hz";
+    };
+    const auto strokeThrough = [] (std::initializer_list<juce::Point<float>> points, int drawingMode)
+    {
+        Stroke s;
+        for (auto p : points)
+            s.points.add (p);
+        s.sourcePoints = s.points;
+        s.caps = { nan, huge, -inf };
+        s.drawingMode = drawingMode;
+        s.colour = juce::Colour (0xff00ff00);
+        return s;
+    };
+    // A band's span, selected (the last band is) or not.
+    const auto fillAt = [&] (const juce::Image& image, float x, float y)
+    {
+        const auto pixel = image.getPixelAt ((int) x, (int) y);
+        return rackhold::test::coloursNear (pixel, red.withAlpha (0.06f), 4)
+            || rackhold::test::coloursNear (pixel, red.withAlpha (0.12f), 4);
+    };
+
+    struct Case
+    {
+        const char* name;
+        std::function<void()> fill;
+        std::function<void (const juce::Image&)> check;
+    };
+
+    const Case cases[] = {
+        { "a band from 0 Hz", [&] { addBand (Band::Type::frequency, 0.0f, 1000.0f); },
+          [&] (const juce::Image& image)
+          {
+              // 0 Hz lies endlessly far to the left: the span reaches the layer's left edge.
+              EXPECT_TRUE (fillAt (image, 3.0f, 100.0f));
+              EXPECT_TRUE (fillAt (image, xOf (300.0f), 100.0f));
+              EXPECT_EQ (image.getPixelAt ((int) xOf (3000.0f), 100).getAlpha(), 0);
+              EXPECT_EQ (layer.bandAt ({ 3.0f, 100.0f }), model.bands[0]);
+              EXPECT_EQ (layer.bandAt ({ xOf (3000.0f), 100.0f }), nullptr);
+          } },
+        { "a band from below 0 Hz", [&] { addBand (Band::Type::frequency, 1000.0f, -50.0f); },
+          [&] (const juce::Image& image)
+          {
+              EXPECT_TRUE (fillAt (image, 3.0f, 100.0f));
+              EXPECT_EQ (layer.bandAt ({ 3.0f, 100.0f }), model.bands[0]);
+              EXPECT_EQ (layer.bandEdgeAt ({ xOf (1000.0f), 100.0f }, model.bands[0]), 1);
+          } },
+        { "bands without a number", [&] { addBand (Band::Type::frequency, nan, nan); addBand (Band::Type::volume, nan, -50.0f); },
+          [&] (const juce::Image&) { EXPECT_EQ (layer.bandAt ({ 200.0f, yOf (-80.0f) }), nullptr); } },
+        { "endless and largest band edges",
+          [&] { addBand (Band::Type::frequency, -inf, inf); addBand (Band::Type::volume, huge, -huge); },
+          [&] (const juce::Image& image)
+          {
+              EXPECT_GT (alphaAt (image, 3.0f, 3.0f), 0);
+              EXPECT_GT (alphaAt (image, width - 3.0f, height - 3.0f), 0);
+              EXPECT_NE (layer.bandAt ({ 200.0f, 100.0f }), nullptr);
+          } },
+        { "modifications without a number",
+          [&]
+          {
+              const auto& frequency = addBand (Band::Type::frequency, 100.0f, 1000.0f);
+              const auto& level = addBand (Band::Type::volume, -80.0f, -20.0f);
+              addModification (frequency, nan, true);
+              addModification (level, nan, false);
+              addModification (frequency, inf, false);
+              addModification (level, -huge, true);
+          },
+          [&] (const juce::Image& image) { EXPECT_TRUE (fillAt (image, xOf (300.0f), yOf (-90.0f))); } },
+        { "modifications of bands without a place",
+          [&]
+          {
+              addModification (addBand (Band::Type::frequency, nan, -inf), 10.0f, true);
+              addModification (addBand (Band::Type::volume, huge, nan), -10.0f, false);
+              addModification (addBand (Band::Type::frequency, 0.0f, 0.0f), nan, true);
+          },
+          [&] (const juce::Image&)
+          {
+              int handle = -1;
+              layer.modificationAt ({ 200.0f, 100.0f }, handle);
+          } },
+        { "a stroke from 0 Hz",
+          [&] { model.strokes.add (new Stroke (strokeThrough ({ { 0.0f, -50.0f }, { 1000.0f, -50.0f }, { 10000.0f, -50.0f } }, 1))); },
+          [&] (const juce::Image& image)
+          {
+              EXPECT_GE (alphaAt (image, 3.0f, yOf (-50.0f)), alphaFor (0.8f));
+              EXPECT_GE (alphaAt (image, xOf (300.0f), yOf (-50.0f)), alphaFor (0.8f));
+              EXPECT_EQ (layer.strokeAt ({ 3.0f, yOf (-50.0f) }), model.strokes[0]);
+          } },
+        { "strokes without a place",
+          [&]
+          {
+              for (int mode = 0; mode < 5; ++mode)
+                  model.strokes.add (new Stroke (strokeThrough ({ { nan, nan }, { 1000.0f, huge }, { -inf, -50.0f },
+                                                                  { 2000.0f, -inf }, { huge, nan } }, mode)));
+          },
+          [&] (const juce::Image&) { EXPECT_EQ (layer.strokeAt ({ 200.0f, yOf (-80.0f) }), nullptr); } },
+        { "snapshots without a place",
+          [&]
+          {
+              auto* snapshot = model.snapshots.add (new Snapshot());
+              auto frozen = strokeThrough ({ { 100.0f, nan }, { 0.0f, huge }, { 1000.0f, -50.0f } }, 0);
+              frozen.frozenDrUpper = { huge, nan, inf };
+              frozen.frozenDrLower = { -huge, -inf, nan };
+              frozen.frozenLevelEdge = { nan, huge, -huge };
+              snapshot->strokes.add (frozen);
+              snapshot->fftMagnitudes = { nan, inf, -huge, huge };
+              snapshot->bandMagnitudes = { inf, nan };
+              snapshot->bandDrMin = { nan, -inf };
+              snapshot->bandCount = 2;
+          },
+          [&] (const juce::Image&) { layer.snapshotAt ({ 200.0f, 100.0f }); } },
+        { "measurements without a place",
+          [&]
+          {
+              for (float f : { 0.0f, -5.0f, nan, inf, -inf, huge })
+                  model.measurements.add (new Measurement())->freq = f;
+          },
+          [&] (const juce::Image&)
+          {
+              for (float x = 0.0f; x <= (float) width; x += 1.0f)
+                  ASSERT_EQ (layer.measurementAtX ({ x, 100.0f }), nullptr) << x;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        model.measurements.clear();
+        model.bands.clear();
+        model.modifications.clear();
+        model.strokes.clear();
+        model.snapshots.clear();
+        layer.getLevelAt = nullptr;
+        layer.setMode (AnnotationLayer::measure);
+        c.fill();
+
+        // The host's analyser may answer with the same numbers.
+        settleCache (nan, -huge, inf);
+        layer.getReadoutAt = [&] (float, float& level, float& from, float& to) { level = nan; from = -inf; to = huge; return true; };
+        const auto before = model.toXml()->toString();
+
+        for (int mode : { AnnotationLayer::select, AnnotationLayer::draw, AnnotationLayer::measure })
+        {
+            layer.setMode (mode);
+
+            if (! model.bands.isEmpty())
+                layer.selectBand (*model.bands.getLast());
+
+            layer.mouseMove (rackhold::test::mouseAt (layer, { 300.0f, 170.0f }));   // crosshair clear of the checks
+            const auto image = render (juce::String ("Unplaceable") + c.name);
+
+            // Every hit test, all over the layer and beyond it.
+            for (float y = -50.0f; y <= (float) height + 50.0f; y += 10.0f)
+            {
+                for (float x = -50.0f; x <= (float) width + 50.0f; x += 10.0f)
+                {
+                    int handle = 0;
+                    layer.measurementAtX ({ x, y });
+                    layer.strokeAt ({ x, y });
+                    layer.snapshotAt ({ x, y });
+                    layer.bandEdgeAt ({ x, y }, layer.bandAt ({ x, y }));
+                    layer.modificationAt ({ x, y }, handle);
+                }
+            }
+
+            c.check (image);
+        }
+
+        EXPECT_EQ (model.toXml()->toString(), before);
+    }
+
+    // Nothing was mended in the records themselves.
+    EXPECT_EQ (model.measurements.size(), 6);
+    EXPECT_TRUE (std::isnan (model.measurements[2]->freq));
 }
 
 //==============================================================================

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "app/ViewPixels.h"
 #include "kit/SyntheticMouse.h"
 #include "kit/ThemeFixture.h"
@@ -110,14 +111,26 @@ TEST_F (MeasurementBubbleLayerTest, FollowsTheModelTheWindowAndItsSize)
 
 TEST_F (MeasurementBubbleLayerTest, MeasurementsWithoutAPlaceOnTheTrackGetNoBubble)
 {
-    add (0.0f);
-    add (-5.0f);
+    for (float f : { 0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN(), std::numeric_limits<float>::infinity(),
+                     -std::numeric_limits<float>::infinity() })
+        add (f);
+
     const auto& kept = add (1000.0f);
     ASSERT_EQ (layer.getBubbles().size(), 1u);
     EXPECT_EQ (layer.getBubbles()[0].measurementId, kept.id);
 
     rackhold::test::renderComponent (layer, "bubble-layer-unplaceable");
     layer.mouseDoubleClick (at (-1.0e9f));
+
+    // The largest float and a tiny one do have a place, far off the narrowest window.
+    viewport.setFrequencyRange (12000.0f, 24000.0f);
+    add (std::numeric_limits<float>::max());
+    add (1.0e-30f);
+    ASSERT_EQ (layer.getBubbles().size(), 3u);
+    EXPECT_GT (layer.getBubbles()[1].bounds.getX(), 884.0f);
+    EXPECT_LT (layer.getBubbles()[2].bounds.getRight(), 0.0f);
+    EXPECT_TRUE (layer.getBubbles()[2].bounds.getX() > -farthestPixel);
+    rackhold::test::renderComponent (layer, "bubble-layer-far-off");
 }
 
 TEST_F (MeasurementBubbleLayerTest, HitsOnlyBubblesAndTheEarlierOfTwoOverlapping)

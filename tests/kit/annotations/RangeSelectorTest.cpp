@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <limits>
 #include "app/ViewPixels.h"
 #include "kit/SyntheticMouse.h"
 #include "kit/ThemeFixture.h"
@@ -450,6 +451,50 @@ TEST_F (RangeSelectorTest, TicksWithoutAPositionNeitherDrawNorLiftTheCrowdingTes
     const auto firstOnly = render ("range-selector-log-one-tick");
     log.setTicks ({ first, { 0.0f, "0", 1.0f }, { -5.0f, "-5", 1.0f }, crowded });
     EXPECT_TRUE (sameImage (render ("range-selector-log-ticks-unplaceable"), firstOnly));
+}
+
+TEST_F (RangeSelectorTest, BoundsAndTicksWithoutAPlaceAreHeldOffTheStrip)
+{
+    // The host's bounds and ticks may be any float; a logarithmic strip has no place for values at
+    // or below 0, and equal bounds map nothing.
+    constexpr float nan = std::numeric_limits<float>::quiet_NaN();
+    constexpr float inf = std::numeric_limits<float>::infinity();
+    constexpr float huge = std::numeric_limits<float>::max();
+    const struct { int orientation; float boundMin, boundMax; bool logarithmic; } cases[] = {
+        { RangeSelector::horizontal, 0.0f, 20000.0f, true },
+        { RangeSelector::horizontal, -20.0f, 20000.0f, true },
+        { RangeSelector::vertical, 0.0f, 0.0f, false },
+        { RangeSelector::vertical, nan, 0.0f, false },
+        { RangeSelector::horizontal, -huge, huge, false },
+        { RangeSelector::vertical, inf, -inf, true },
+    };
+    const std::vector<RangeSelector::Tick> ticks { { nan, "a", nan }, { -huge, "b", huge }, { 1000.0f, "c", -inf },
+                                                   { huge, "d", 1.0f }, { 0.0f, "e", 1.0f } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.boundMin) + " ... " + juce::String (c.boundMax));
+        viewport.setFrequencyRange (100.0f, 1000.0f);
+        viewport.setDbRange (-60.0f, -20.0f);
+        auto& strip = make (c.orientation, c.boundMin, c.boundMax, c.logarithmic, 300, 300);
+        strip.setTicks (ticks);
+
+        const auto span = strip.getSpanBounds();
+        EXPECT_TRUE (std::abs (span.getX()) <= 1.0e6f && std::abs (span.getY()) <= 1.0e6f
+                     && span.getWidth() <= 2.0e6f && span.getHeight() <= 2.0e6f) << span.toString();
+        render ("range-selector-unplaceable");
+
+        // Presses, drags and the pan never hand the window a value it cannot hold.
+        for (float p : { -10.0f, 0.0f, 3.0f, 150.0f, 297.0f, 310.0f })
+        {
+            pressAndDrag (p, p + 40.0f);
+            pressAndDrag (p, p - 500.0f);
+            strip.updateCursor (p);
+        }
+
+        EXPECT_TRUE (std::isfinite (viewport.freqLow) && std::isfinite (viewport.freqHigh));
+        EXPECT_TRUE (std::isfinite (viewport.dbLow) && std::isfinite (viewport.dbHigh));
+    }
 }
 
 TEST_F (RangeSelectorTest, TickMarksAreFaintOutsideTheSpan)
