@@ -176,6 +176,7 @@ public:
     void themeChanged() override;
 
     //==============================================================================
+    // Painting (AnnotationLayerPainting.cpp).
     void paintBands (juce::Graphics&);
     void paintModifications (juce::Graphics&);
     void paintStrokes (juce::Graphics&);

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <cmath>
+#include "kit/annotations/AnnotationNumerics.h"
+#include "kit/annotations/AnnotationRecords.h"
+#include "kit/annotations/ViewportRange.h"
+
+/** The annotation layer's mapping between frequency/level and component pixels, shared by its
+    input handling (AnnotationLayer.cpp) and its painting (AnnotationLayerPainting.cpp); nothing
+    else includes it. A record may hold any float, so a pixel is always placeable: one without a
+    place is held off the layer. */
+struct AnnotationLayerPixelMap
+{
+    /** A band whose edges lie closer than this is drawn and hit as one line. */
+    static constexpr float oneLineSpan = 0.01f;
+
+    AnnotationLayerPixelMap (const ViewportRange& v, float width, float height)
+        : freqLow (v.freqLow), freqHigh (v.freqHigh), dbLow (v.dbLow), dbHigh (v.dbHigh),
+          w (width), h (height) {}
+
+    float x (float f) const     { return placeablePixel (std::log (f / freqLow) / std::log (freqHigh / freqLow) * w); }
+    float y (float v) const     { return placeablePixel ((1.0f - (v - dbLow) / (dbHigh - dbLow)) * h); }
+
+    // A layer without area has no pixel to map back from: its left and bottom edges stand in,
+    // so no record ever receives a value that is not a number.
+    float frequency (float px) const { return w > 0.0f ? freqLow * std::pow (freqHigh / freqLow, px / w) : freqLow; }
+    float level (float py) const     { return h > 0.0f ? (1.0f - py / h) * (dbHigh - dbLow) + dbLow : dbLow; }
+
+    /** Along x for a frequency band, along y for a level band. */
+    float line (const Band& band, float value) const { return isFrequencyBand (band) ? x (value) : y (value); }
+
+    static bool isFrequencyBand (const Band& band) { return band.type == Band::Type::frequency; }
+    static bool isOneLine (const Band& band)       { return std::abs (band.value1 - band.value2) < oneLineSpan; }
+
+    float freqLow, freqHigh, dbLow, dbHigh, w, h;
+};
