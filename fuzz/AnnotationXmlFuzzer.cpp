@@ -117,7 +117,9 @@ extern "C" int LLVMFuzzerInitialize (int*, char***)
 // holds, reading it must leave a usable model, and the views must paint it.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = juce::String::fromUTF8 (reinterpret_cast<const char*> (data), (int) size);
+    // Read as a host reads a file: bytes that are no valid UTF-8 become text of another encoding,
+    // never a string the framework cannot take.
+    const auto text = juce::String::createStringFromData (data, (int) size);
 
     if (auto xml = juce::parseXML (text))
     {
