@@ -89,7 +89,8 @@ namespace
 
     // The JSON reader also recurses once per nested array or object. A feed is not trusted input,
     // so a document that would overflow the stack is turned away before it reaches the reader, and
-    // every number the reader would overflow on is handed to it rewritten. False when too deep.
+    // every number the reader would overflow on is handed to it rewritten. False when too deep, or
+    // when a minus sign is followed by no digits (never valid JSON, and unsafe for the reader).
     bool prepareForReader (const juce::String& text, juce::String& prepared)
     {
         juce::MemoryOutputStream rewritten;
@@ -129,6 +130,19 @@ namespace
                 continue;
             }
 
+            // The reader takes whatever follows a minus sign as the number's first digit, even the
+            // end of the text, and then reads on past it.
+            if (c == '-')
+            {
+                auto next = p + 1;
+
+                while (juce::CharacterFunctions::isWhitespace (*next))
+                    ++next;
+
+                if (! isDigit (*next))
+                    return false;
+            }
+
             if (c == '"' || c == '\'')
                 quote = c;
             else if (c == '[' || c == '{')
@@ -142,9 +156,11 @@ namespace
             ++p;
         }
 
+        // A string built from bytes keeps what follows a zero byte, where every scan above stops
+        // but the reader, behind a minus sign, does not: it gets a copy that ends there.
         if (copied == text.getCharPointer())
         {
-            prepared = text;
+            prepared = juce::String (text.getCharPointer());
         }
         else
         {

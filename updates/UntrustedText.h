@@ -13,6 +13,7 @@ namespace cvn
 
     /** Parses JSON from outside the program into result; false, with result void, when the text is
         malformed, not well-formed UTF-8 or nested too deeply. Numbers of any length are read: an
-        integer too large for 64 bits comes back as a double. */
+        integer too large for 64 bits comes back as a double. The text ends at its first zero
+        character, as it does for every other string operation. */
     bool parseUntrustedJson (const juce::String& text, juce::var& result);
 }

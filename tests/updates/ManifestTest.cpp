@@ -184,6 +184,13 @@ TEST (ParseManifest, HostileDocumentsGiveTheParseError)
         nested (100000, "{"),
         manifestAround (nested (100000)),
         manifestAround (juce::String::repeatedString (R"({"a":)", 100000) + "1" + juce::String::repeatedString ("}", 100000)),
+        // A minus sign without digits: the reader takes whatever follows it as a digit, even the
+        // end of the text, and goes on reading past it.
+        manifestAround ("-"),
+        manifestAround ("[- x]"),
+        "[ -",
+        // Bytes after a zero byte are not text, yet they reach the reader behind such a sign.
+        juce::String::fromUTF8 ("[-\0" "99999999999999999999999999]", 30),
     };
 
     for (const auto& text : hostile)
