@@ -86,12 +86,6 @@ namespace
     }
 }
 
-// Undefined behaviour, such as an overflow in the framework's geometry, is a finding like a crash.
-extern "C" const char* __ubsan_default_options()
-{
-    return "halt_on_error=1:print_stacktrace=1";
-}
-
 // The framework is brought up once and never shut down: its shutdown from the exit handlers
 // would meet its own static objects already gone. What the font library then keeps at exit is
 // its cache, not a leak of ours.

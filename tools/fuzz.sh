@@ -10,6 +10,9 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=c
       -DRACKHOLD_FUZZ=ON -DRACKHOLD_TESTS=OFF -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$dir" -j "$(nproc)" --target fuzz_targets
 
+# Undefined behaviour stops a target (it is built not to recover); say where it happened.
+export UBSAN_OPTIONS="${UBSAN_OPTIONS:-print_stacktrace=1}"
+
 status=0
 for target in "$dir"/fuzz/fuzz_*; do
   [ -x "$target" ] || continue
