@@ -175,15 +175,15 @@ namespace manager
 
             if (t.startsWithChar ('#'))
             {
-                auto h = t;
+                auto h = t.getCharPointer();
 
-                while (h.startsWithChar ('#'))
-                    h = h.substring (1).trimStart();
+                while (*h == '#')
+                    h = (h + 1).findEndOfWhitespace();
 
                 if (seenText)
                     text.append ("\n", heading, headingColour);
 
-                text.append (h + "\n", heading, headingColour);
+                text.append (juce::String (h) + "\n", heading, headingColour);
             }
             else if (t.startsWithChar ('-') || t.startsWithChar ('*'))
             {

@@ -39,6 +39,20 @@ namespace
 
     const juce::String bullet = juce::String ("   ") + juce::String::charToString ((juce::juce_wchar) 0x2022) + "   ";
 
+    /** Checks text, font height, weight and colour of attribute i of the string. */
+    void expectRunAt (const juce::AttributedString& s, int i, const Run& expected)
+    {
+        SCOPED_TRACE ("run " + juce::String (i) + ": \"" + expected.text + "\"");
+        ASSERT_TRUE (juce::isPositiveAndBelow (i, s.getNumAttributes()));
+        const auto& a = s.getAttribute (i);
+        const auto look = lookOf (expected.style);
+
+        EXPECT_EQ (s.getText().substring (a.range.getStart(), a.range.getEnd()), expected.text);
+        EXPECT_FLOAT_EQ (a.font.getHeight(), look.height);
+        EXPECT_EQ (a.font.isBold(), look.bold);
+        EXPECT_EQ (a.colour, look.colour);
+    }
+
     /** Checks text, font height, weight and colour of every run of the string. Adjacent runs of
         one style are one attribute, so the expectation lists them joined. */
     void expectRuns (const juce::AttributedString& s, const std::vector<Run>& expected)
@@ -51,16 +65,7 @@ namespace
         ASSERT_EQ (s.getNumAttributes(), (int) expected.size()) << s.getText();
 
         for (int i = 0; i < s.getNumAttributes(); ++i)
-        {
-            const auto& a = s.getAttribute (i);
-            const auto look = lookOf (expected[(size_t) i].style);
-            SCOPED_TRACE ("run " + juce::String (i) + ": \"" + expected[(size_t) i].text + "\"");
-
-            EXPECT_EQ (s.getText().substring (a.range.getStart(), a.range.getEnd()), expected[(size_t) i].text);
-            EXPECT_FLOAT_EQ (a.font.getHeight(), look.height);
-            EXPECT_EQ (a.font.isBold(), look.bold);
-            EXPECT_EQ (a.colour, look.colour);
-        }
+            expectRunAt (s, i, expected[(size_t) i]);
     }
 
     class MarkdownPane : public rackhold::test::ThemeFixture {};
@@ -242,4 +247,37 @@ TEST_F (MarkdownPane, SizesItselfToTheText)
         for (int x = 0; x < 40 && ! inkNearTopLeft; ++x)
             inkNearTopLeft = data.getPixelColour (x, y).getAlpha() > 0;
     EXPECT_TRUE (inkNearTopLeft);
+}
+
+TEST_F (MarkdownPane, LongRunsOfMarkersOnOneLine)
+{
+    struct Hostile
+    {
+        const char* name;
+        juce::String markdown;
+        int numRuns;
+        std::vector<::Run> head, tail;
+    };
+
+    const std::vector<Hostile> cases {
+        { "a heading behind a hundred thousand number signs",
+          juce::String::repeatedString ("#", 100000) + " Title", 1,
+          { { "Title\n", Style::heading } }, {} },
+        { "a line of number signs only",
+          juce::String::repeatedString ("# ", 100000), 1,
+          { { "\n", Style::heading } }, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto s = Pane::toAttributedString (c.markdown);
+        ASSERT_EQ (s.getNumAttributes(), c.numRuns);
+
+        for (size_t i = 0; i < c.head.size(); ++i)
+            expectRunAt (s, (int) i, c.head[i]);
+
+        for (size_t i = 0; i < c.tail.size(); ++i)
+            expectRunAt (s, c.numRuns - (int) c.tail.size() + (int) i, c.tail[i]);
+    }
 }
