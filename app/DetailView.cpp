@@ -1,4 +1,7 @@
 #include "app/DetailView.h"
+
+#include <algorithm>
+#include <vector>
 #include "app/AppConstants.h"
 #include "app/BrowserLauncher.h"
 #include "app/ProductIcon.h"
@@ -63,6 +66,21 @@ namespace manager
             return info.isValid() && info.latestVersion.isNotEmpty();
         }
 
+        /** The parts one after another. Appending to a styled string costs as much as the attributes
+            it holds already, so the parts are joined in pairs, then the pairs in pairs and so on,
+            rather than each onto one growing string. */
+        juce::AttributedString joined (std::vector<juce::AttributedString> parts)
+        {
+            if (parts.empty())
+                return {};
+
+            for (size_t step = 1; step < parts.size(); step *= 2)
+                for (size_t i = 0; i + step < parts.size(); i += 2 * step)
+                    parts[i].append (parts[i + step]);
+
+            return std::move (parts.front());
+        }
+
         /** The index of ". " when it ends a one- or two-digit number at the start, else -1. */
         int numberedItemPoint (const juce::String& line)
         {
@@ -74,48 +92,73 @@ namespace manager
     //==============================================================================
     void appendInlineMarkdown (juce::AttributedString& target, juce::String text, float size, juce::Colour colour)
     {
-        const auto appendRun = [&target] (const juce::String& run, const juce::Font& font, juce::Colour c)
+        std::vector<juce::AttributedString> runs;
+
+        const auto appendRun = [&runs] (const char* start, const char* end, const juce::Font& font, juce::Colour c)
         {
             // Empty runs add nothing to the text and would only leave empty attributes behind.
-            if (run.isNotEmpty())
-                target.append (run, font, c);
+            if (start != end)
+                runs.emplace_back().append (juce::String::fromUTF8 (start, (int) (end - start)), font, c);
         };
+
+        const auto findBold = [] (const char* from, const char* end)
+        {
+            for (auto* p = from; end - p >= 2; ++p)
+                if (p[0] == '*' && p[1] == '*')
+                    return p;
+
+            return end;
+        };
+
+        const auto findCode = [] (const char* from, const char* end) { return std::find (from, end, '`'); };
 
         const auto plain = plainFont (size);
 
-        while (text.isNotEmpty())
+        // The markers are ASCII, so they are found in the UTF-8 bytes themselves. Each kind of
+        // marker is searched for again only once the text has moved past the one found last, so no
+        // part of a long line is searched more than once per kind.
+        const char* pos = text.toRawUTF8();
+        const char* const end = pos + text.getNumBytesAsUTF8();
+        const char* nextBold = findBold (pos, end);
+        const char* nextCode = findCode (pos, end);
+
+        while (pos != end)
         {
-            const auto b = text.indexOf ("**");
-            const auto c = text.indexOfChar ('`');
-            const bool bold = b >= 0 && (c < 0 || b < c);
-            const juce::String marker = bold ? "**" : "`";
-            const auto pos = bold ? b : c;
+            if (nextBold < pos)
+                nextBold = findBold (pos, end);
 
-            if (pos < 0)
+            if (nextCode < pos)
+                nextCode = findCode (pos, end);
+
+            const bool bold = nextBold != end && (nextCode == end || nextBold < nextCode);
+            const auto open = bold ? nextBold : nextCode;
+
+            if (open == end)
             {
-                appendRun (text, plain, colour);
-                return;
+                appendRun (pos, end, plain, colour);
+                break;
             }
 
-            appendRun (text.substring (0, pos), plain, colour);
+            appendRun (pos, open, plain, colour);
 
-            const auto close = text.indexOf (pos + marker.length(), marker);
+            const auto markerLength = bold ? 2 : 1;
+            const auto close = bold ? findBold (open + markerLength, end) : findCode (open + markerLength, end);
 
-            if (close < 0)
+            if (close == end)
             {
-                appendRun (text.substring (pos), plain, colour);
-                return;
+                appendRun (open, end, plain, colour);
+                break;
             }
-
-            const auto inner = text.substring (pos + marker.length(), close);
 
             if (bold)
-                appendRun (inner, boldFont (size + Size::boldGrowth), Theme::textPrimary());
+                appendRun (open + markerLength, close, boldFont (size + Size::boldGrowth), Theme::textPrimary());
             else
-                appendRun (inner, plainFont (size - Size::codeShrink), Theme::accent());
+                appendRun (open + markerLength, close, plainFont (size - Size::codeShrink), Theme::accent());
 
-            text = text.substring (close + marker.length());
+            pos = close + markerLength;
         }
+
+        target.append (joined (std::move (runs)));
     }
 
     //==============================================================================

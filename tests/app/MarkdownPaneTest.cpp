@@ -259,6 +259,7 @@ TEST_F (MarkdownPane, LongRunsOfMarkersOnOneLine)
         std::vector<::Run> head, tail;
     };
 
+    const int n = 40000;
     const std::vector<Hostile> cases {
         { "a heading behind a hundred thousand number signs",
           juce::String::repeatedString ("#", 100000) + " Title", 1,
@@ -266,6 +267,14 @@ TEST_F (MarkdownPane, LongRunsOfMarkersOnOneLine)
         { "a line of number signs only",
           juce::String::repeatedString ("# ", 100000), 1,
           { { "\n", Style::heading } }, {} },
+        { "many bold runs",
+          "x" + juce::String::repeatedString (" **a**", n), 2 * n + 1,
+          { { "x ", Style::body }, { "a", Style::bold }, { " ", Style::body } },
+          { { "a", Style::bold }, { "\n", Style::body } } },
+        { "many code runs, then an unclosed bold pair",
+          "x" + juce::String::repeatedString (" `c`", n) + " **tail", 2 * n + 1,
+          { { "x ", Style::body }, { "c", Style::code }, { " ", Style::body } },
+          { { "c", Style::code }, { " **tail\n", Style::body } } },
     };
 
     for (const auto& c : cases)
