@@ -87,6 +87,116 @@ namespace manager
             const auto i = line.indexOf (". ");
             return (i == 1 || i == 2) && line.substring (0, i).containsOnly ("0123456789") ? i : -1;
         }
+
+        /** The styled text of every source line of the markdown, each a paragraph of its own that
+            ends in a line break. */
+        std::vector<juce::AttributedString> markdownParagraphs (const juce::String& markdown)
+        {
+            std::vector<juce::AttributedString> paragraphs;
+            const auto body = plainFont (Size::body);
+            const auto heading = boldFont (Size::heading);
+            const auto marker = plainFont (Size::body);
+            const auto bodyColour = Theme::textBody();
+            const auto headingColour = Theme::textPrimary();
+            const auto markerColour = Theme::accent();
+
+            bool seenText = false;
+
+            for (const auto& line : juce::StringArray::fromLines (markdown))
+            {
+                auto& text = paragraphs.emplace_back();
+                text.setJustification (juce::Justification::topLeft);
+                text.setLineSpacing (lineSpacing);
+
+                const auto t = line.trim();
+
+                if (t.isEmpty())
+                {
+                    text.append ("\n", body, bodyColour);
+                    continue;
+                }
+
+                if (t.startsWithChar ('#'))
+                {
+                    auto h = t.getCharPointer();
+
+                    while (*h == '#')
+                        h = (h + 1).findEndOfWhitespace();
+
+                    if (seenText)
+                        text.append ("\n", heading, headingColour);
+
+                    text.append (juce::String (h) + "\n", heading, headingColour);
+                }
+                else if (t.startsWithChar ('-') || t.startsWithChar ('*'))
+                {
+                    text.append (bulletMarker(), marker, markerColour);
+                    appendInlineMarkdown (text, t.substring (1).trim(), Size::body, bodyColour);
+                    text.append ("\n", body, bodyColour);
+                }
+                else if (const auto i = numberedItemPoint (t); i >= 0)
+                {
+                    text.append ("   " + t.substring (0, i + 1) + "   ", marker, markerColour);
+                    appendInlineMarkdown (text, t.substring (i + 2).trim(), Size::body, bodyColour);
+                    text.append ("\n", body, bodyColour);
+                }
+                else
+                {
+                    appendInlineMarkdown (text, t, Size::body, bodyColour);
+                    text.append ("\n", body, bodyColour);
+                }
+
+                seenText = true;
+            }
+
+            return paragraphs;
+        }
+
+        /** The paragraphs laid out as one text, with its lines where a layout of the whole text
+            would put them. The framework shapes every paragraph on its own anyway, but one layout
+            of a whole long text costs far more than one per paragraph. Stacking them follows its
+            rule: a line's baseline lies its ascent below the previous line's baseline plus that
+            line's descent (its tallest font less its ascent) and the line spacing. */
+        juce::TextLayout layOutParagraphs (const std::vector<juce::AttributedString>& paragraphs, float width)
+        {
+            juce::TextLayout whole;
+            float nextTop = 0.0f;
+            int textStart = 0;
+
+            for (const auto& paragraph : paragraphs)
+            {
+                juce::TextLayout part;
+                part.createLayout (paragraph, width);
+                float nextTopInPart = 0.0f;
+
+                for (auto& line : part)
+                {
+                    float lineHeight = 0.0f;
+
+                    for (const auto* run : line.runs)
+                        lineHeight = juce::jmax (lineHeight, run->font.getHeight());
+
+                    const auto baselineInPart = nextTopInPart + line.ascent;
+                    const auto baseline = nextTop + line.ascent;
+                    nextTopInPart = baselineInPart + (lineHeight - line.ascent) + paragraph.getLineSpacing();
+                    nextTop = baseline + (lineHeight - line.ascent) + paragraph.getLineSpacing();
+
+                    auto moved = std::make_unique<juce::TextLayout::Line> (std::move (line));
+                    moved->lineOrigin.y = baseline + (moved->lineOrigin.y - baselineInPart);
+                    moved->stringRange += textStart;
+
+                    for (auto* run : moved->runs)
+                        run->stringRange += textStart;
+
+                    whole.addLine (std::move (moved));
+                }
+
+                textStart += paragraph.getText().length();
+            }
+
+            whole.recalculateSize();
+            return whole;
+        }
     }
 
     //==============================================================================
@@ -193,62 +303,9 @@ namespace manager
 
     juce::AttributedString DetailView::MarkdownPane::toAttributedString (const juce::String& markdown)
     {
-        juce::AttributedString text;
+        auto text = joined (markdownParagraphs (markdown));
         text.setJustification (juce::Justification::topLeft);
         text.setLineSpacing (lineSpacing);
-
-        const auto body = plainFont (Size::body);
-        const auto heading = boldFont (Size::heading);
-        const auto marker = plainFont (Size::body);
-        const auto bodyColour = Theme::textBody();
-        const auto headingColour = Theme::textPrimary();
-        const auto markerColour = Theme::accent();
-
-        bool seenText = false;
-
-        for (const auto& line : juce::StringArray::fromLines (markdown))
-        {
-            const auto t = line.trim();
-
-            if (t.isEmpty())
-            {
-                text.append ("\n", body, bodyColour);
-                continue;
-            }
-
-            if (t.startsWithChar ('#'))
-            {
-                auto h = t.getCharPointer();
-
-                while (*h == '#')
-                    h = (h + 1).findEndOfWhitespace();
-
-                if (seenText)
-                    text.append ("\n", heading, headingColour);
-
-                text.append (juce::String (h) + "\n", heading, headingColour);
-            }
-            else if (t.startsWithChar ('-') || t.startsWithChar ('*'))
-            {
-                text.append (bulletMarker(), marker, markerColour);
-                appendInlineMarkdown (text, t.substring (1).trim(), Size::body, bodyColour);
-                text.append ("\n", body, bodyColour);
-            }
-            else if (const auto i = numberedItemPoint (t); i >= 0)
-            {
-                text.append ("   " + t.substring (0, i + 1) + "   ", marker, markerColour);
-                appendInlineMarkdown (text, t.substring (i + 2).trim(), Size::body, bodyColour);
-                text.append ("\n", body, bodyColour);
-            }
-            else
-            {
-                appendInlineMarkdown (text, t, Size::body, bodyColour);
-                text.append ("\n", body, bodyColour);
-            }
-
-            seenText = true;
-        }
-
         return text;
     }
 
@@ -256,7 +313,7 @@ namespace manager
     {
         const auto width = juce::jmax (Layout::textMinWidth, layoutWidth);
 
-        layout.createLayout (toAttributedString (markdown), (float) width);
+        layout = layOutParagraphs (markdownParagraphs (markdown), (float) width);
         setSize (width, juce::jmax (Layout::textMinHeight,
                                     juce::roundToInt (layout.getHeight()) + Layout::textBottomPadding));
     }

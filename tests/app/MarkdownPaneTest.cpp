@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 #include "app/DetailView.h"
-#include "support/Snapshot.h"
+#include "ViewPixels.h"
 #include "../kit/ThemeFixture.h"
 
 using manager::DetailView;
@@ -66,6 +66,65 @@ namespace
 
         for (int i = 0; i < s.getNumAttributes(); ++i)
             expectRunAt (s, i, expected[(size_t) i]);
+    }
+
+    /** The first difference between two layouts, down to each glyph's code and position. */
+    ::testing::AssertionResult sameLayout (const juce::TextLayout& actual, const juce::TextLayout& expected)
+    {
+        const auto differs = [] (const juce::String& what) { return ::testing::AssertionFailure() << what; };
+
+        if (actual.getWidth() != expected.getWidth() || actual.getHeight() != expected.getHeight())
+            return differs ("size " + juce::String (actual.getWidth()) + " x " + juce::String (actual.getHeight())
+                            + ", expected " + juce::String (expected.getWidth()) + " x " + juce::String (expected.getHeight()));
+
+        if (actual.getNumLines() != expected.getNumLines())
+            return differs (juce::String (actual.getNumLines()) + " lines, expected " + juce::String (expected.getNumLines()));
+
+        for (int i = 0; i < expected.getNumLines(); ++i)
+        {
+            const auto& a = actual.getLine (i);
+            const auto& e = expected.getLine (i);
+            const auto where = "line " + juce::String (i) + ": ";
+
+            if (a.stringRange != e.stringRange)
+                return differs (where + "text range");
+            if (a.lineOrigin != e.lineOrigin)
+                return differs (where + "origin " + a.lineOrigin.toString() + ", expected " + e.lineOrigin.toString());
+            if (a.ascent != e.ascent || a.descent != e.descent || a.leading != e.leading)
+                return differs (where + "ascent, descent or leading");
+            if (a.runs.size() != e.runs.size())
+                return differs (where + "number of runs");
+
+            for (int r = 0; r < e.runs.size(); ++r)
+            {
+                const auto& ar = *a.runs.getUnchecked (r);
+                const auto& er = *e.runs.getUnchecked (r);
+
+                if (ar.stringRange != er.stringRange || ar.font != er.font || ar.colour != er.colour)
+                    return differs (where + "run " + juce::String (r) + " range, font or colour");
+                if (ar.glyphs.size() != er.glyphs.size())
+                    return differs (where + "run " + juce::String (r) + " number of glyphs");
+
+                for (int g = 0; g < er.glyphs.size(); ++g)
+                {
+                    const auto& ag = ar.glyphs.getReference (g);
+                    const auto& eg = er.glyphs.getReference (g);
+
+                    if (ag.glyphCode != eg.glyphCode || ag.anchor != eg.anchor || ag.width != eg.width)
+                        return differs (where + "run " + juce::String (r) + " glyph " + juce::String (g));
+                }
+            }
+        }
+
+        return ::testing::AssertionSuccess();
+    }
+
+    juce::Image drawLayout (const juce::TextLayout& layout, int width, int height)
+    {
+        juce::Image image (juce::Image::ARGB, width, height, true);
+        juce::Graphics g (image);
+        layout.draw (g, {});
+        return image;
     }
 
     class MarkdownPane : public rackhold::test::ThemeFixture {};
@@ -249,6 +308,54 @@ TEST_F (MarkdownPane, SizesItselfToTheText)
     EXPECT_TRUE (inkNearTopLeft);
 }
 
+// However the pane goes about laying the notes out, every line, run and glyph must land where one
+// layout of the whole styled text puts it, and the drawing must be the same to the pixel.
+TEST_F (MarkdownPane, LaysOutLikeTheWholeStyledText)
+{
+    const juce::String markdown = juce::CharPointer_UTF8 (
+        "# Glintscope 2.1\n"
+        "\n"
+        "A faster analyser, with a paragraph long enough to wrap over several lines at the narrower "
+        "widths, **bold words** in the middle and `inline code` too, and then more text after them.\n"
+        "## Fixes\n"
+        "- Fixed **crash** when `module` was missing\n"
+        "* A second bullet whose text keeps going well past the right edge of the pane, so it wraps\n"
+        "1. First numbered item\n"
+        "12. Twelfth, with `code` and **bold**\n"
+        "\n"
+        "\n"
+        "Plain line\n"
+        "Another line right below it, not joined to it\n"
+        "###\n"
+        "**Note** read 1.5 first\n"
+        "Gr\xc3\xb6\xc3\x9f" "e, na\xc3\xafve caf\xc3\xa9 \xe2\x80\x94 `unclosed **pair\n");
+
+    for (const int width : { 480, 200, 10 })
+    {
+        SCOPED_TRACE ("layout width " + juce::String (width));
+        Pane pane;
+        pane.setLayoutWidth (width);
+        pane.setMarkdown (markdown);
+
+        juce::TextLayout whole;
+        whole.createLayout (Pane::toAttributedString (markdown), (float) juce::jmax (60, width));
+        ASSERT_GT (whole.getNumLines(), 17);
+
+        EXPECT_TRUE (sameLayout (pane.getLayout(), whole));
+        EXPECT_EQ (pane.getHeight(), juce::roundToInt (whole.getHeight()) + 4);
+
+        const auto drawn = rackhold::test::renderComponent (pane, "markdown-pane-" + juce::String (width));
+        const auto expected = drawLayout (whole, pane.getWidth(), pane.getHeight());
+        int differing = 0;
+
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+                differing += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differing, 0);
+    }
+}
+
 TEST_F (MarkdownPane, LongRunsOfMarkersOnOneLine)
 {
     struct Hostile
@@ -289,4 +396,34 @@ TEST_F (MarkdownPane, LongRunsOfMarkersOnOneLine)
         for (size_t i = 0; i < c.tail.size(); ++i)
             expectRunAt (s, c.numRuns - (int) c.tail.size() + (int) i, c.tail[i]);
     }
+}
+
+TEST_F (MarkdownPane, LaysOutManyLines)
+{
+    const int n = 20000;
+    Pane pane;
+    pane.setMarkdown (juce::String::repeatedString ("- **a** `b`\n", n).trimEnd());
+
+    const auto& layout = pane.getLayout();
+    ASSERT_EQ (layout.getNumLines(), n);
+
+    const auto lineLength = (bullet + "a b\n").length();
+    const juce::Colour colours[] { Theme::accent(), Theme::textPrimary(), Theme::textBody(), Theme::accent(), Theme::textBody() };
+
+    for (const int i : { 0, 1, n - 1 })
+    {
+        SCOPED_TRACE ("line " + juce::String (i));
+        const auto& line = layout.getLine (i);
+        EXPECT_EQ (line.stringRange, juce::Range<int> (i * lineLength, (i + 1) * lineLength));
+        ASSERT_EQ (line.runs.size(), 5);
+
+        for (int r = 0; r < 5; ++r)
+            EXPECT_EQ (line.runs[r]->colour, colours[r]);
+    }
+
+    // Every line is as tall as the first, so the lines follow each other evenly down the pane.
+    const auto step = layout.getLine (1).lineOrigin.y - layout.getLine (0).lineOrigin.y;
+    EXPECT_GT (step, 13.5f);
+    EXPECT_NEAR (layout.getLine (n - 1).lineOrigin.y, layout.getLine (0).lineOrigin.y + step * (float) (n - 1), 1.0f);
+    EXPECT_EQ (pane.getHeight(), juce::roundToInt (layout.getHeight()) + 4);
 }
