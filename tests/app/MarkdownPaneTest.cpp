@@ -400,25 +400,26 @@ TEST_F (MarkdownPane, LongRunsOfMarkersOnOneLine)
 
 TEST_F (MarkdownPane, LaysOutManyLines)
 {
-    const int n = 20000;
+    const int n = 5000;
     Pane pane;
-    pane.setMarkdown (juce::String::repeatedString ("- **a** `b`\n", n).trimEnd());
+    pane.setMarkdown (juce::String::repeatedString ("- **a** `b` **c** `d` **e**\n", n).trimEnd());
 
     const auto& layout = pane.getLayout();
     ASSERT_EQ (layout.getNumLines(), n);
 
-    const auto lineLength = (bullet + "a b\n").length();
-    const juce::Colour colours[] { Theme::accent(), Theme::textPrimary(), Theme::textBody(), Theme::accent(), Theme::textBody() };
+    const auto lineLength = (bullet + "a b c d e\n").length();
+    const auto marker = Theme::accent(), bold = Theme::textPrimary(), body = Theme::textBody(), code = Theme::accent();
+    const std::vector<juce::Colour> colours { marker, bold, body, code, body, bold, body, code, body, bold, body };
 
     for (const int i : { 0, 1, n - 1 })
     {
         SCOPED_TRACE ("line " + juce::String (i));
         const auto& line = layout.getLine (i);
         EXPECT_EQ (line.stringRange, juce::Range<int> (i * lineLength, (i + 1) * lineLength));
-        ASSERT_EQ (line.runs.size(), 5);
+        ASSERT_EQ (line.runs.size(), (int) colours.size());
 
-        for (int r = 0; r < 5; ++r)
-            EXPECT_EQ (line.runs[r]->colour, colours[r]);
+        for (int r = 0; r < line.runs.size(); ++r)
+            EXPECT_EQ (line.runs[r]->colour, colours[(size_t) r]);
     }
 
     // Every line is as tall as the first, so the lines follow each other evenly down the pane.
