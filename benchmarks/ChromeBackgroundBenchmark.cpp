@@ -19,31 +19,20 @@ namespace
         owner.setSize (w, h);
         ChromeBackground background (owner);
 
-        juce::Image plain (juce::Image::ARGB, w, h, true);
-        juce::Graphics g (plain);
-        double rebuilding = 0.0, filling = 0.0;
-        juce::uint32 shade = 0;
+        rackhold::bench::FillYardstick yardstick (w, h);
+        double rebuilding = 0.0;
 
         for (auto _ : state)
         {
             background.themeChanged(); // drops the glow, as a size or theme change does
-            auto start = Clock::now();
+            const auto start = Clock::now();
             background.update();
             rebuilding += seconds (start);
             benchmark::DoNotOptimize (background.getCachedImage().getPixelData());
-
-            // The yardstick, timed under the same load: one plain fill of an image of this size.
-            state.PauseTiming();
-            start = Clock::now();
-            g.fillAll (juce::Colour (0xff000000 | (++shade & 0xff) * 0x010101));
-            benchmark::DoNotOptimize (plain.getPixelData());
-            filling += seconds (start);
-            state.ResumeTiming();
+            yardstick.fillOnce (state);
         }
 
-        const auto n = (double) state.iterations();
-        state.counters["fill_ms"] = filling / n * 1000.0;
-        state.counters["fills_per_rebuild"] = rebuilding / filling;
+        yardstick.report (state, "fills_per_rebuild", rebuilding);
     }
 
     void fillAll (benchmark::State& state)

@@ -51,8 +51,7 @@ namespace
 
         main.setSize (w, h);
         juce::Image frame (juce::Image::ARGB, w, h, true);
-        juce::Image plain (juce::Image::ARGB, w, h, true);
-        juce::Graphics plainGraphics (plain);
+        rackhold::bench::FillYardstick yardstick (w, h);
 
         {
             // The first paint builds the glow and every other cache.
@@ -60,31 +59,21 @@ namespace
             main.paintEntireComponent (g, true);
         }
 
-        double painting = 0.0, filling = 0.0;
-        juce::uint32 shade = 0;
+        double painting = 0.0;
 
         for (auto _ : state)
         {
-            auto start = Clock::now();
+            const auto start = Clock::now();
             {
                 juce::Graphics g (frame);
                 main.paintEntireComponent (g, true);
             }
             painting += seconds (start);
             benchmark::DoNotOptimize (frame.getPixelData());
-
-            // The yardstick, timed under the same load: one plain fill of an image of this size.
-            state.PauseTiming();
-            start = Clock::now();
-            plainGraphics.fillAll (juce::Colour (0xff000000 | (++shade & 0xff) * 0x010101));
-            benchmark::DoNotOptimize (plain.getPixelData());
-            filling += seconds (start);
-            state.ResumeTiming();
+            yardstick.fillOnce (state);
         }
 
-        const auto n = (double) state.iterations();
-        state.counters["fill_ms"] = filling / n * 1000.0;
-        state.counters["fills_per_paint"] = painting / filling;
+        yardstick.report (state, "fills_per_paint", painting);
     }
 }
 
