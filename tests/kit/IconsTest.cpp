@@ -75,14 +75,19 @@ namespace
     }
 
     /** Every path element of a drawable, depth first. */
-    void collectPaths (const juce::Drawable& d, std::vector<juce::Path>& paths)
+    std::vector<juce::Path> pathsOf (const juce::Drawable& d)
     {
+        std::vector<juce::Path> paths;
+
         if (auto* p = dynamic_cast<const juce::DrawablePath*> (&d))
             paths.push_back (p->getPath());
 
         if (auto* composite = dynamic_cast<const juce::DrawableComposite*> (&d))
             for (int i = 0; i < composite->getNumChildren(); ++i)
-                collectPaths (composite->getChild (i), paths);
+                for (auto& path : pathsOf (composite->getChild (i)))
+                    paths.push_back (std::move (path));
+
+        return paths;
     }
 
     /** Whether two segments cross at a point inside both (touching ends and overlaps along one
@@ -118,17 +123,6 @@ namespace
                 crossings += segmentsCross (edges[i], edges[j]) ? 1 : 0;
 
         return crossings;
-    }
-
-    int countPaths (const juce::Drawable& d)
-    {
-        int n = dynamic_cast<const juce::DrawablePath*> (&d) != nullptr ? 1 : 0;
-
-        if (auto* composite = dynamic_cast<const juce::DrawableComposite*> (&d))
-            for (int i = 0; i < composite->getNumChildren(); ++i)
-                n += countPaths (composite->getChild (i));
-
-        return n;
     }
 }
 
@@ -237,7 +231,7 @@ TEST (Icons, EveryIconIsDrawnFromItsPathsInTheGivenColour)
         const juce::Colour colour (0xff0091b3);
         const auto icon = row.make (colour);
         ASSERT_NE (icon, nullptr);
-        EXPECT_EQ (countPaths (*icon), row.paths);
+        EXPECT_EQ ((int) pathsOf (*icon).size(), row.paths);
 
         // Fully covered pixels carry the requested colour (at the strongest layer's alpha).
         const auto image = renderIcon (icon.get(), 48);
@@ -401,8 +395,7 @@ TEST (Icons, StrokeLikeOutlinesAreSimpleAndEndRound)
         const auto icon = row.make (juce::Colours::black);
         ASSERT_NE (icon, nullptr);
 
-        std::vector<juce::Path> paths;
-        collectPaths (*icon, paths);
+        const auto paths = pathsOf (*icon);
         ASSERT_FALSE (paths.empty());
 
         for (const auto& path : paths)
