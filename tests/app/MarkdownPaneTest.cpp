@@ -119,14 +119,6 @@ namespace
         return ::testing::AssertionSuccess();
     }
 
-    juce::Image drawLayout (const juce::TextLayout& layout, int width, int height)
-    {
-        juce::Image image (juce::Image::ARGB, width, height, true);
-        juce::Graphics g (image);
-        layout.draw (g, {});
-        return image;
-    }
-
     class MarkdownPane : public rackhold::test::ThemeFixture {};
 
     struct Case
@@ -345,7 +337,9 @@ TEST_F (MarkdownPane, LaysOutLikeTheWholeStyledText)
         EXPECT_EQ (pane.getHeight(), juce::roundToInt (whole.getHeight()) + 4);
 
         const auto drawn = rackhold::test::renderComponent (pane, "markdown-pane-" + juce::String (width));
-        const auto expected = drawLayout (whole, pane.getWidth(), pane.getHeight());
+        const auto expected = rackhold::test::renderWith (pane.getWidth(), pane.getHeight(),
+                                                          "markdown-pane-whole-text-" + juce::String (width),
+                                                          [&whole] (juce::Graphics& g) { whole.draw (g, {}); });
         int differing = 0;
 
         for (int y = 0; y < drawn.getHeight(); ++y)
