@@ -80,54 +80,41 @@ NotePopover::~NotePopover()
 }
 
 //==============================================================================
+template <typename Record>
+void NotePopover::showFor (Record*& target, Record& record, const juce::String& newTitle,
+                           juce::Point<int> anchor, const juce::Rectangle<int>& area)
+{
+    releaseTarget();
+    target = &record;
+    title = newTitle;
+    editor.setText (record.note, false);
+    placeNear (anchor, area);
+    setVisible (true);
+    editor.grabKeyboardFocus();
+}
+
 void NotePopover::showForMeasurement (Measurement* measurement, juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
-    if (measurement == nullptr)
-        return;
-
-    releaseTarget();
-    measurementTarget = measurement;
-    showFor (formatFrequencyHz (measurement->freq), measurement->note, anchor, area);
+    if (measurement != nullptr)
+        showFor (measurementTarget, *measurement, formatFrequencyHz (measurement->freq), anchor, area);
 }
 
 void NotePopover::showForBand (Band* band, juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
-    if (band == nullptr)
-        return;
-
-    releaseTarget();
-    bandTarget = band;
-    showFor (bandTitle (*band), band->note, anchor, area);
+    if (band != nullptr)
+        showFor (bandTarget, *band, bandTitle (*band), anchor, area);
 }
 
 void NotePopover::showForStroke (Stroke* stroke, juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
-    if (stroke == nullptr)
-        return;
-
-    releaseTarget();
-    strokeTarget = stroke;
-    showFor (formatStrokeRange (stroke->points), stroke->note, anchor, area);
+    if (stroke != nullptr)
+        showFor (strokeTarget, *stroke, formatStrokeRange (stroke->points), anchor, area);
 }
 
 void NotePopover::showForSnapshot (Snapshot* snapshot, juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
-    if (snapshot == nullptr)
-        return;
-
-    releaseTarget();
-    snapshotTarget = snapshot;
-    showFor ("Snapshot", snapshot->note, anchor, area);
-}
-
-void NotePopover::showFor (const juce::String& newTitle, const juce::String& note,
-                           juce::Point<int> anchor, const juce::Rectangle<int>& area)
-{
-    title = newTitle;
-    editor.setText (note, false);
-    placeNear (anchor, area);
-    setVisible (true);
-    editor.grabKeyboardFocus();
+    if (snapshot != nullptr)
+        showFor (snapshotTarget, *snapshot, "Snapshot", anchor, area);
 }
 
 void NotePopover::placeNear (juce::Point<int> anchor, const juce::Rectangle<int>& area)

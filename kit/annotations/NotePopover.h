@@ -62,7 +62,10 @@ public:
     void themeChanged() override;
 
 private:
-    void showFor (const juce::String& newTitle, const juce::String& note,
+    /** The show operations' common part: makes the record the one edited (target is the member
+        pointer of its kind) under that title. */
+    template <typename Record>
+    void showFor (Record*& target, Record& record, const juce::String& newTitle,
                   juce::Point<int> anchor, const juce::Rectangle<int>& area);
     /** Writes the editor's text into the record being edited, then forgets the record. */
     void releaseTarget();
