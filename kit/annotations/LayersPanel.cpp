@@ -88,18 +88,8 @@ void LayersPanel::Content::rebuildRows()
 
 int LayersPanel::Content::rowIndexAt (float y) const
 {
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        const auto& row = rows.getReference (i);
-
-        if (y < (float) row.y)
-            return -1;
-
-        if (y < (float) (row.y + row.height) && ! row.isHeader)
-            return i;
-    }
-
-    return -1;
+    const auto index = panelRowIndexAt (rows, y);
+    return index >= 0 && rows.getReference (index).isHeader ? -1 : index;
 }
 
 void LayersPanel::Content::updateIcons()

@@ -75,6 +75,25 @@ struct RowHitZones
     zone exists only when downloadEnabled. */
 RowHitZones rowHitZonesAt (float x, int rowWidth, bool downloadEnabled) noexcept;
 
+/** The index of the row holding content y in a list of rows laid out top to bottom (any row type
+    with int members y and height), or -1 where no row is. */
+template <typename Row>
+int panelRowIndexAt (const juce::Array<Row>& rows, float y)
+{
+    for (int i = 0; i < rows.size(); ++i)
+    {
+        const auto& row = rows.getReference (i);
+
+        if (y < (float) row.y)
+            return -1;
+
+        if (y < (float) (row.y + row.height))
+            return i;
+    }
+
+    return -1;
+}
+
 /** Width of text laid out as one line in the panel row font of that height (white space
     included). */
 float panelRowTextWidth (const juce::String& text, float fontHeight, bool bold);

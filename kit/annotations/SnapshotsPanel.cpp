@@ -191,18 +191,7 @@ void SnapshotsPanel::Content::addRow (int kind, const juce::String& text, int it
 
 int SnapshotsPanel::Content::rowIndexAt (float y) const
 {
-    for (int i = 0; i < rows.size(); ++i)
-    {
-        const auto& row = rows.getReference (i);
-
-        if (y < (float) row.y)
-            return -1;
-
-        if (y < (float) (row.y + row.height))
-            return i;
-    }
-
-    return -1;
+    return panelRowIndexAt (rows, y);
 }
 
 RowHitZones SnapshotsPanel::Content::hitZonesAt (float x, int width, bool downloadEnabled) const
