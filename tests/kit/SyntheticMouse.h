@@ -9,14 +9,23 @@ namespace rackhold::test
         without a window. */
     inline juce::MouseEvent mouseAt (juce::Component& target, juce::Point<float> position,
                                      juce::Point<float> downPosition = {}, bool dragged = false,
-                                     juce::ModifierKeys modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+                                     juce::ModifierKeys modifiers = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                                     int clicks = 1)
     {
         const auto now = juce::Time::getCurrentTime();
         return { juce::Desktop::getInstance().getMainMouseSource(), position,
                  modifiers,
                  juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
                  juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, 1, dragged };
+                 juce::MouseInputSource::defaultTiltY, &target, &target, now, downPosition, now, clicks, dragged };
+    }
+
+    /** A press where the pointer stands, with the given buttons; a click count of 2 makes it the
+        second press of a double click, or the double click itself. */
+    inline juce::MouseEvent pressAt (juce::Component& target, juce::Point<float> position, int clicks = 1,
+                                     juce::ModifierKeys buttons = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier))
+    {
+        return mouseAt (target, position, position, false, buttons, clicks);
     }
 
     /** Moves the system pointer to a local position of a component showing in a window and hands

@@ -2,24 +2,16 @@
 #include <gtest/gtest.h>
 #include "kit/Icons.h"
 #include "kit/annotations/LayersPanel.h"
+#include "kit/SyntheticMouse.h"
 #include "kit/ThemeFixture.h"
 #include "app/ViewPixels.h"
 
 namespace
 {
-    constexpr int panelWidth = 240;
+    using rackhold::test::mouseAt;
+    using rackhold::test::pressAt;
 
-    /** A pointer event on a component with the given buttons and click count. */
-    juce::MouseEvent pointerAt (juce::Component& target, float x, float y, int clicks = 1,
-                                juce::ModifierKeys buttons = juce::ModifierKeys::leftButtonModifier)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        const juce::Point<float> position (x, y);
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, buttons,
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &target, &target, now, position, now, clicks, false };
-    }
+    constexpr int panelWidth = 240;
 
     struct NotificationLog : AnnotationModel::Listener
     {
@@ -174,15 +166,15 @@ TEST_F (LayersPanelTest, MeasurementRowPressesShowDeleteOrPick)
     Measurement* picked = nullptr;
     panel->onMeasurementClicked = [&] (Measurement* x) { picked = x; };
 
-    content().mouseDown (pointerAt (content(), checkBoxX, middleOf (1)));
+    content().mouseDown (pressAt (content(), { checkBoxX, middleOf (1) }));
     EXPECT_EQ (picked, &m) << "a measurement has no check box";
     picked = nullptr;
-    content().mouseDown (pointerAt (content(), bodyX, middleOf (1), 1, juce::ModifierKeys::rightButtonModifier));
+    content().mouseDown (pressAt (content(), { bodyX, middleOf (1) }, 1, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (picked, &m);
     EXPECT_TRUE (model.undoStates.isEmpty() && log.undoStatesAtNotification.isEmpty());
 
     picked = nullptr;
-    content().mouseDown (pointerAt (content(), eyeX, middleOf (1)));
+    content().mouseDown (pressAt (content(), { eyeX, middleOf (1) }));
     EXPECT_FALSE (m.visible);
     EXPECT_EQ (log.undoStatesAtNotification, juce::Array<int> ({ 1 })) << "undo state first, then one notification";
 
@@ -193,7 +185,7 @@ TEST_F (LayersPanelTest, MeasurementRowPressesShowDeleteOrPick)
         EXPECT_TRUE (model.measurements.isEmpty());
         EXPECT_TRUE (content().getRows().isEmpty()) << "the list is rebuilt before the host hears of it";
     };
-    content().mouseDown (pointerAt (content(), deleteX, middleOf (1)));
+    content().mouseDown (pressAt (content(), { deleteX, middleOf (1) }));
     EXPECT_EQ (deletedCalls, 1);
     EXPECT_EQ (log.undoStatesAtNotification, juce::Array<int> ({ 1, 2 }));
     EXPECT_EQ (picked, nullptr);
@@ -217,17 +209,17 @@ TEST_F (LayersPanelTest, StrokeRowPressesShowTickDeleteOrPick)
     panel->onStrokeClicked = [&] (Stroke* x) { picked = x; };
     panel->onStrokeCompletedToggled = [&] { ++toggles; EXPECT_TRUE (s.completed); };
 
-    content().mouseDown (pointerAt (content(), checkBoxX, middleOf (1), 1, juce::ModifierKeys::middleButtonModifier));
+    content().mouseDown (pressAt (content(), { checkBoxX, middleOf (1) }, 1, juce::ModifierKeys::middleButtonModifier));
     EXPECT_TRUE (s.completed);
     EXPECT_EQ (toggles, 1);
     EXPECT_EQ (model.undoStates.size(), 1);
     EXPECT_TRUE (log.undoStatesAtNotification.isEmpty()) << "the done mark notifies nobody";
     EXPECT_EQ (picked, nullptr);
 
-    content().mouseDown (pointerAt (content(), bodyX, middleOf (1)));
+    content().mouseDown (pressAt (content(), { bodyX, middleOf (1) }));
     EXPECT_EQ (picked, &s);
 
-    content().mouseDown (pointerAt (content(), eyeX, middleOf (1)));
+    content().mouseDown (pressAt (content(), { eyeX, middleOf (1) }));
     EXPECT_FALSE (s.visible);
     EXPECT_EQ (log.undoStatesAtNotification, juce::Array<int> ({ 2 }));
 
@@ -239,7 +231,7 @@ TEST_F (LayersPanelTest, StrokeRowPressesShowTickDeleteOrPick)
     // no host callbacks: the edit still happens
     panel->onStrokeCompletedToggled = nullptr;
     model.notifyListeners();
-    content().mouseDown (pointerAt (content(), deleteX, middleOf (1)));
+    content().mouseDown (pressAt (content(), { deleteX, middleOf (1) }));
     EXPECT_TRUE (model.strokes.isEmpty());
 }
 
@@ -254,19 +246,19 @@ TEST_F (LayersPanelTest, DoubleClicksPickOutsideTheButtonsAndNeverToggleTwice)
     panel->onStrokeDoubleClicked = [&] (Stroke* x) { doubleClicked.add (x); };
 
     // the framework delivers the first press, the second press with a click count of 2, then the double click
-    content().mouseDown (pointerAt (content(), eyeX, middleOf (1)));
-    content().mouseDown (pointerAt (content(), eyeX, middleOf (1), 2));
-    content().mouseDoubleClick (pointerAt (content(), eyeX, middleOf (1), 2));
+    content().mouseDown (pressAt (content(), { eyeX, middleOf (1) }));
+    content().mouseDown (pressAt (content(), { eyeX, middleOf (1) }, 2));
+    content().mouseDoubleClick (pressAt (content(), { eyeX, middleOf (1) }, 2));
     EXPECT_FALSE (m.visible);
     EXPECT_TRUE (doubleClicked.isEmpty());
 
     for (const auto x : { deleteX, eyeX, checkBoxX, bodyX })
-        content().mouseDoubleClick (pointerAt (content(), x, middleOf (3), 2));
+        content().mouseDoubleClick (pressAt (content(), { x, middleOf (3) }, 2));
 
     for (const auto x : { deleteX, eyeX, checkBoxX, bodyX })
-        content().mouseDoubleClick (pointerAt (content(), x, middleOf (1), 2));
+        content().mouseDoubleClick (pressAt (content(), { x, middleOf (1) }, 2));
 
-    content().mouseDoubleClick (pointerAt (content(), bodyX, 10.0f, 2));
+    content().mouseDoubleClick (pressAt (content(), { bodyX, 10.0f }, 2));
     EXPECT_EQ (doubleClicked, juce::Array<void*> ({ &s, &m, &m }));
 }
 
@@ -281,8 +273,8 @@ TEST_F (LayersPanelTest, HeadingsTakeNoPressesAndNoHover)
 
     for (const auto x : { checkBoxX, bodyX, eyeX, deleteX })
     {
-        content().mouseDown (pointerAt (content(), x, 10.0f));
-        content().mouseMove (pointerAt (content(), x, 10.0f));
+        content().mouseDown (pressAt (content(), { x, 10.0f }));
+        content().mouseMove (mouseAt (content(), { x, 10.0f }));
         EXPECT_EQ (content().getHoverRow(), -1);
         EXPECT_EQ (content().getHoverZone(), PanelRowZone::none);
     }
@@ -303,18 +295,18 @@ TEST_F (LayersPanelTest, HoverFollowsThePointerAndSurvivesARebuild)
     for (const auto c : { Case { eyeX, 1, PanelRowZone::eye }, Case { deleteX, 2, PanelRowZone::remove },
                           Case { checkBoxX, 2, PanelRowZone::none }, Case { 198.0f, 1, PanelRowZone::none } })
     {
-        content().mouseMove (pointerAt (content(), c.x, middleOf (c.row)));
+        content().mouseMove (mouseAt (content(), { c.x, middleOf (c.row) }));
         EXPECT_EQ (content().getHoverRow(), c.row) << c.x;
         EXPECT_EQ (content().getHoverZone(), c.zone) << c.x;
         EXPECT_EQ (content().getMouseCursor(), juce::MouseCursor (c.zone != PanelRowZone::none ? juce::MouseCursor::PointingHandCursor
                                                                                                : juce::MouseCursor::NormalCursor)) << c.x;
     }
 
-    content().mouseMove (pointerAt (content(), eyeX, middleOf (1)));
+    content().mouseMove (mouseAt (content(), { eyeX, middleOf (1) }));
     model.notifyListeners();
     EXPECT_EQ (content().getHoverZone(), PanelRowZone::eye) << "a rebuild keeps the zone";
 
-    content().mouseExit (pointerAt (content(), eyeX, middleOf (1)));
+    content().mouseExit (mouseAt (content(), { eyeX, middleOf (1) }));
     EXPECT_EQ (content().getHoverRow(), -1);
     EXPECT_EQ (content().getHoverZone(), PanelRowZone::none);
 }
@@ -327,18 +319,18 @@ TEST_F (LayersPanelTest, HeaderEyeAsksTheHostForTheOtherVisibility)
     juce::Array<bool> wanted;
     panel->onLayersVisibilityToggled = [&] (bool v) { wanted.add (v); };
 
-    panel->mouseDown (pointerAt (*panel, 216.0f, 16.0f, 1, juce::ModifierKeys::rightButtonModifier));
+    panel->mouseDown (pressAt (*panel, { 216.0f, 16.0f }, 1, juce::ModifierKeys::rightButtonModifier));
     model.layersVisible = false;
-    panel->mouseDown (pointerAt (*panel, 227.9f, 27.9f, 1, juce::ModifierKeys::middleButtonModifier));
-    panel->mouseDown (pointerAt (*panel, 227.9f, 27.9f, 2));
-    panel->mouseDown (pointerAt (*panel, 228.0f, 20.0f));
-    panel->mouseDown (pointerAt (*panel, 220.0f, 15.9f));
+    panel->mouseDown (pressAt (*panel, { 227.9f, 27.9f }, 1, juce::ModifierKeys::middleButtonModifier));
+    panel->mouseDown (pressAt (*panel, { 227.9f, 27.9f }, 2));
+    panel->mouseDown (pressAt (*panel, { 228.0f, 20.0f }));
+    panel->mouseDown (pressAt (*panel, { 220.0f, 15.9f }));
     EXPECT_EQ (wanted, juce::Array<bool> ({ false, true, true }));
     EXPECT_FALSE (model.layersVisible) << "the host stores the value";
 
-    panel->mouseMove (pointerAt (*panel, 220.0f, 20.0f));
+    panel->mouseMove (mouseAt (*panel, { 220.0f, 20.0f }));
     EXPECT_EQ (panel->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::PointingHandCursor));
-    panel->mouseMove (pointerAt (*panel, 200.0f, 20.0f));
+    panel->mouseMove (mouseAt (*panel, { 200.0f, 20.0f }));
     EXPECT_EQ (panel->getMouseCursor(), juce::MouseCursor (juce::MouseCursor::NormalCursor)) << "no reset button yet";
 }
 
@@ -350,7 +342,7 @@ TEST_F (LayersPanelTest, MaxLevelProviderDrivesTimerSuffixAndResetButton)
 
     int resets = 0;
     panel->onResetMaxLevels = [&] { ++resets; };
-    panel->mouseDown (pointerAt (*panel, 200.0f, 20.0f));
+    panel->mouseDown (pressAt (*panel, { 200.0f, 20.0f }));
     EXPECT_EQ (resets, 0);
     EXPECT_FALSE (panel->isTimerRunning());
 
@@ -363,7 +355,7 @@ TEST_F (LayersPanelTest, MaxLevelProviderDrivesTimerSuffixAndResetButton)
     EXPECT_TRUE (panel->isTimerRunning());
     EXPECT_EQ (panel->getTimerInterval(), 100);
 
-    panel->mouseDown (pointerAt (*panel, 200.0f, 20.0f));
+    panel->mouseDown (pressAt (*panel, { 200.0f, 20.0f }));
     EXPECT_EQ (resets, 1);
 
     const auto after = rackhold::test::renderComponent (*panel, "layers-panel-provider");
@@ -386,7 +378,7 @@ TEST_F (LayersPanelTest, MaxLevelProviderDrivesTimerSuffixAndResetButton)
     panel->setMaxLevelProvider ({});
     EXPECT_FALSE (panel->isTimerRunning());
     EXPECT_FALSE (panel->hasMaxLevelProvider());
-    panel->mouseDown (pointerAt (*panel, 200.0f, 20.0f));
+    panel->mouseDown (pressAt (*panel, { 200.0f, 20.0f }));
     EXPECT_EQ (resets, 1);
     EXPECT_FALSE (differs (before, rackhold::test::renderComponent (*panel, "layers-panel-provider-gone"), headerReset));
 }

@@ -6,6 +6,7 @@
 
 namespace
 {
+    using rackhold::test::pressAt;
     using Kind = SnapshotsPanel::RowKind;
     constexpr int panelWidth = 300;
 
@@ -14,17 +15,6 @@ namespace
         void annotationModelChanged() override { ++calls; }
         int calls = 0;
     };
-
-    /** A press (or a double click's second press) with any button, as the framework delivers it. */
-    juce::MouseEvent press (juce::Component& target, juce::Point<float> position, int clicks = 1,
-                            juce::ModifierKeys::Flags button = juce::ModifierKeys::leftButtonModifier)
-    {
-        const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position, juce::ModifierKeys (button),
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &target, &target, now, position, now, clicks, false };
-    }
 
     Stroke strokeWith (const juce::String& note, std::initializer_list<float> frequencies)
     {
@@ -255,21 +245,21 @@ TEST_F (SnapshotsPanelTest, HeadingPressesReportOrEditTheSnapshot)
     panel->onSnapshotDeleted = [&] { ++deleted; rowsWhenDeleted = content().getRows().size(); };
     panel->onSnapshotDoubleClicked = [&] (Snapshot*) { ADD_FAILURE() << "a press is no double click"; };
 
-    content().mouseDown (press (content(), inRow (secondHeading, downloadX)));
+    content().mouseDown (pressAt (content(), inRow (secondHeading, downloadX)));
     EXPECT_EQ (downloaded, juce::Array<Snapshot*> ({ second }));
     EXPECT_EQ (model.undoStates.size(), 0);
 
-    content().mouseDown (press (content(), inRow (0, textX), 1, juce::ModifierKeys::rightButtonModifier));
-    content().mouseDown (press (content(), inRow (0, 8.0f)));   // the check-box area is text here
+    content().mouseDown (pressAt (content(), inRow (0, textX), 1, juce::ModifierKeys::rightButtonModifier));
+    content().mouseDown (pressAt (content(), inRow (0, 8.0f)));   // the check-box area is text here
     EXPECT_EQ (clicked, juce::Array<Snapshot*> ({ first, first }));
 
-    content().mouseDown (press (content(), inRow (0, eyeX)));
+    content().mouseDown (pressAt (content(), inRow (0, eyeX)));
     EXPECT_FALSE (first->visible);
     EXPECT_EQ (model.undoStates.size(), 1);
     EXPECT_EQ (listener.calls, 2);
 
     // The second press of a double click does nothing.
-    content().mouseDown (press (content(), inRow (0, eyeX), 2));
+    content().mouseDown (pressAt (content(), inRow (0, eyeX), 2));
     EXPECT_FALSE (first->visible);
 
     model.undo();
@@ -278,7 +268,7 @@ TEST_F (SnapshotsPanelTest, HeadingPressesReportOrEditTheSnapshot)
     EXPECT_TRUE (model.snapshots[0]->visible);
     const auto firstId = model.snapshots[0]->id;
 
-    content().mouseDown (press (content(), inRow (0, removeX)));
+    content().mouseDown (pressAt (content(), inRow (0, removeX)));
     EXPECT_EQ (deleted, 1);
     EXPECT_EQ (rowsWhenDeleted, 2);   // rebuilt by the removal's notification before the report
     ASSERT_EQ (model.snapshots.size(), 1);
@@ -312,13 +302,13 @@ TEST_F (SnapshotsPanelTest, PartRowsToggleTheirOwnFlagFromTheEyeOnly)
 
         for (const auto x : { textX, downloadX, removeX })
         {
-            content().mouseDown (press (content(), inRow (i, x)));
-            content().mouseDoubleClick (press (content(), inRow (i, x), 2));
+            content().mouseDown (pressAt (content(), inRow (i, x)));
+            content().mouseDoubleClick (pressAt (content(), inRow (i, x), 2));
         }
         EXPECT_TRUE (flag()) << i;
         EXPECT_EQ (model.undoStates.size(), states) << i;
 
-        content().mouseDown (press (content(), inRow (i, eyeX), 1, juce::ModifierKeys::middleButtonModifier));
+        content().mouseDown (pressAt (content(), inRow (i, eyeX), 1, juce::ModifierKeys::middleButtonModifier));
         EXPECT_FALSE (flag()) << i;
         EXPECT_EQ (model.undoStates.size(), states + 1) << i;
     }
@@ -337,11 +327,11 @@ TEST_F (SnapshotsPanelTest, DoubleClicksReportOnlyOnTheHeadingOutsideItsButtons)
     panel->onSnapshotDoubleClicked = [&] (Snapshot* snapshot) { doubled.add (snapshot); };
 
     for (const auto x : { downloadX, eyeX, removeX })
-        content().mouseDoubleClick (press (content(), inRow (0, x), 2));
-    content().mouseDoubleClick (press (content(), { textX, 400.0f }, 2));
+        content().mouseDoubleClick (pressAt (content(), inRow (0, x), 2));
+    content().mouseDoubleClick (pressAt (content(), { textX, 400.0f }, 2));
     EXPECT_TRUE (doubled.isEmpty());
 
-    content().mouseDoubleClick (press (content(), inRow (0, textX), 2));
+    content().mouseDoubleClick (pressAt (content(), inRow (0, textX), 2));
     EXPECT_EQ (doubled, juce::Array<Snapshot*> ({ s }));
     EXPECT_TRUE (s->visible);
     EXPECT_EQ (model.undoStates.size(), 0);
@@ -352,11 +342,11 @@ TEST_F (SnapshotsPanelTest, EmptyCallbacksAreSkippedButTheEditStillHappens)
     addFullSnapshot (model);
     model.notifyListeners();
 
-    content().mouseDown (press (content(), inRow (0, downloadX)));
-    content().mouseDown (press (content(), inRow (0, textX)));
-    content().mouseDoubleClick (press (content(), inRow (0, textX), 2));
-    panel->mouseDown (press (*panel, panel->getVisibilityButtonBounds().getCentre().toFloat()));
-    content().mouseDown (press (content(), inRow (0, removeX)));
+    content().mouseDown (pressAt (content(), inRow (0, downloadX)));
+    content().mouseDown (pressAt (content(), inRow (0, textX)));
+    content().mouseDoubleClick (pressAt (content(), inRow (0, textX), 2));
+    panel->mouseDown (pressAt (*panel, panel->getVisibilityButtonBounds().getCentre().toFloat()));
+    content().mouseDown (pressAt (content(), inRow (0, removeX)));
 
     EXPECT_TRUE (model.snapshots.isEmpty());
     EXPECT_TRUE (content().getRows().isEmpty());
@@ -372,7 +362,7 @@ TEST_F (SnapshotsPanelTest, StaleRowsStayHarmless)
     s->strokes.clearQuick();
     s->meters.clearQuick();
     const auto callsBefore = listener.calls;
-    content().mouseDown (press (content(), inRow (5, eyeX)));   // the meter row
+    content().mouseDown (pressAt (content(), inRow (5, eyeX)));   // the meter row
     EXPECT_EQ (model.undoStates.size(), 1);
     EXPECT_EQ (listener.calls, callsBefore + 1);
     EXPECT_EQ (content().getRows().size(), 3);
@@ -382,7 +372,7 @@ TEST_F (SnapshotsPanelTest, StaleRowsStayHarmless)
     int deleted = 0;
     panel->onSnapshotDeleted = [&] { ++deleted; };
     const auto callsThen = listener.calls;
-    content().mouseDown (press (content(), inRow (0, removeX)));
+    content().mouseDown (pressAt (content(), inRow (0, removeX)));
     EXPECT_EQ (deleted, 1);
     EXPECT_EQ (model.undoStates.size(), 2);
     EXPECT_EQ (listener.calls, callsThen);
@@ -404,18 +394,18 @@ TEST_F (SnapshotsPanelTest, HeaderEyeAsksTheHostAndLeavesTheFlag)
     for (const auto& c : cases)
     {
         asked.clearQuick();
-        panel->mouseDown (press (*panel, c.at));
+        panel->mouseDown (pressAt (*panel, c.at));
         EXPECT_EQ (asked.size(), c.hit ? 1 : 0) << c.at.toString();
     }
 
     asked.clearQuick();
-    panel->mouseDown (press (*panel, { 280.0f, 20.0f }, 1));
-    panel->mouseDown (press (*panel, { 280.0f, 20.0f }, 2, juce::ModifierKeys::rightButtonModifier));
+    panel->mouseDown (pressAt (*panel, { 280.0f, 20.0f }, 1));
+    panel->mouseDown (pressAt (*panel, { 280.0f, 20.0f }, 2, juce::ModifierKeys::rightButtonModifier));
     EXPECT_EQ (asked, juce::Array<bool> ({ false, false }));
     EXPECT_TRUE (model.snapshotsVisible);
 
     model.snapshotsVisible = false;
-    panel->mouseDown (press (*panel, { 280.0f, 20.0f }));
+    panel->mouseDown (pressAt (*panel, { 280.0f, 20.0f }));
     EXPECT_EQ (asked.getLast(), true);
 }
 
