@@ -42,41 +42,21 @@ namespace
         return juce::String (count) + " " + noun + (count == 1 ? "" : "s");
     }
 
-    /** Whether the part a row stands for is shown by its own flag; an index that no longer
-        matches an element counts as shown. */
-    bool partFlag (const SnapshotsPanel::Row& row)
-    {
-        const auto& s = *row.snapshot;
-
-        switch (row.kind)
-        {
-            case SnapshotsPanel::RowKind::fftLayer: return s.fftLayerVisible;
-            case SnapshotsPanel::RowKind::rtaLayer: return s.rtaLayerVisible;
-            case SnapshotsPanel::RowKind::stroke:
-                return juce::isPositiveAndBelow (row.itemIndex, s.strokes.size()) ? s.strokes.getReference (row.itemIndex).visible : true;
-            case SnapshotsPanel::RowKind::meter:
-                return juce::isPositiveAndBelow (row.itemIndex, s.meters.size()) ? s.meters.getReference (row.itemIndex).visible : true;
-            default: return true;
-        }
-    }
-
-    void togglePartFlag (const SnapshotsPanel::Row& row)
+    /** The flag that shows or hides the part a row stands for; null on a heading row and where
+        the row's index no longer matches an element (such a part counts as shown). */
+    bool* partFlagOf (const SnapshotsPanel::Row& row)
     {
         auto& s = *row.snapshot;
 
         switch (row.kind)
         {
-            case SnapshotsPanel::RowKind::fftLayer: s.fftLayerVisible = ! s.fftLayerVisible; break;
-            case SnapshotsPanel::RowKind::rtaLayer: s.rtaLayerVisible = ! s.rtaLayerVisible; break;
+            case SnapshotsPanel::RowKind::fftLayer: return &s.fftLayerVisible;
+            case SnapshotsPanel::RowKind::rtaLayer: return &s.rtaLayerVisible;
             case SnapshotsPanel::RowKind::stroke:
-                if (juce::isPositiveAndBelow (row.itemIndex, s.strokes.size()))
-                    s.strokes.getReference (row.itemIndex).visible = ! s.strokes.getReference (row.itemIndex).visible;
-                break;
+                return juce::isPositiveAndBelow (row.itemIndex, s.strokes.size()) ? &s.strokes.getReference (row.itemIndex).visible : nullptr;
             case SnapshotsPanel::RowKind::meter:
-                if (juce::isPositiveAndBelow (row.itemIndex, s.meters.size()))
-                    s.meters.getReference (row.itemIndex).visible = ! s.meters.getReference (row.itemIndex).visible;
-                break;
-            default: break;
+                return juce::isPositiveAndBelow (row.itemIndex, s.meters.size()) ? &s.meters.getReference (row.itemIndex).visible : nullptr;
+            default: return nullptr;
         }
     }
 }
@@ -280,13 +260,14 @@ void SnapshotsPanel::Content::paintPartRow (juce::Graphics& g, int index, PanelR
     if (row.snapshot == nullptr)
         return;
 
-    const auto flag = partFlag (row);
-    params.visible = flag && row.snapshot->visible;
+    const auto* flag = partFlagOf (row);
+    const auto partShown = flag == nullptr || *flag;
+    params.visible = partShown && row.snapshot->visible;
     params.colour = Theme::ink();
     params.showCheckBox = false;
     params.hoverHighlight = false;
     params.indent = partIndent;
-    params.eyeIcon = flag ? eyeIcon.get() : eyeSlashIcon.get();
+    params.eyeIcon = partShown ? eyeIcon.get() : eyeSlashIcon.get();
     params.hoverZone = index == hoverRow ? hoverZone : PanelRowZone::none;
 
     if (row.kind == RowKind::meter && juce::isPositiveAndBelow (row.itemIndex, row.snapshot->meters.size()))
@@ -341,7 +322,10 @@ void SnapshotsPanel::Content::mouseDown (const juce::MouseEvent& e)
         if (hitZonesAt (e.position.x, getWidth(), false).eye)
         {
             model.pushUndoState();
-            togglePartFlag (row);
+
+            if (auto* flag = partFlagOf (row))
+                *flag = ! *flag;
+
             model.notifyListeners();
         }
 
