@@ -29,18 +29,13 @@ namespace cvn
             // Bytes that are not UTF-8 would reach the framework's string operations, which read
             // past the end of such text, and could not be stored in the settings file either.
             const auto* bytes = static_cast<const char*> (data.getData());
-            auto size = (int) data.getSize();
+            const auto size = (int) data.getSize();
             result.malformed = ! juce::CharPointer_UTF8::isValidString (bytes, size);
 
-            // A byte-order mark that some editors write at the start of a file is not text.
-            if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes))
-            {
-                bytes += 3;
-                size -= 3;
-            }
-
+            // Read as the framework reads a text file, which drops the byte-order mark that some
+            // editors write at the start.
             if (! result.malformed)
-                result.text = juce::String::fromUTF8 (bytes, size);
+                result.text = juce::String::createStringFromData (bytes, size);
         }
 
         return result;
