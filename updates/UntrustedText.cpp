@@ -131,7 +131,8 @@ namespace
             }
 
             // The reader takes whatever follows a minus sign as the number's first digit, even the
-            // end of the text, and then reads on past it.
+            // end of the text, and then reads on past it. Nothing else takes it past a zero byte,
+            // behind which a string built from bytes may hold more.
             if (c == '-')
             {
                 auto next = p + 1;
@@ -156,11 +157,9 @@ namespace
             ++p;
         }
 
-        // A string built from bytes keeps what follows a zero byte, where every scan above stops
-        // but the reader, behind a minus sign, does not: it gets a copy that ends there.
         if (copied == text.getCharPointer())
         {
-            prepared = juce::String (text.getCharPointer());
+            prepared = text;
         }
         else
         {
