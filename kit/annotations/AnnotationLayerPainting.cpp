@@ -1,6 +1,7 @@
 #include "kit/annotations/AnnotationLayer.h"
 
 #include <cmath>
+#include "kit/TextWidth.h"
 #include "kit/annotations/AnnotationLayerPixelMap.h"
 #include "kit/annotations/AnnotationNumerics.h"
 
@@ -81,13 +82,6 @@ namespace
         g.drawText (text, box.translated (1, 1), justification, false);
         g.setColour (labelTextColour);
         g.drawText (text, box, justification, false);
-    }
-
-    float textWidth (const juce::Font& font, const juce::String& text)
-    {
-        juce::GlyphArrangement arrangement;
-        arrangement.addLineOfText (font, text, 0.0f, 0.0f);
-        return arrangement.getBoundingBox (0, -1, true).getWidth();
     }
 
     juce::String frequencyLabel (float f)
@@ -418,7 +412,7 @@ void AnnotationLayer::paintCrosshair (juce::Graphics& g)
     int boxWidth = readoutPadding;
 
     for (const auto& line : lines)
-        boxWidth = juce::jmax (boxWidth, (int) textWidth (font, line) + readoutPadding);
+        boxWidth = juce::jmax (boxWidth, (int) textLineWidth (font, line) + readoutPadding);
 
     const int boxHeight = readoutRowHeight * lines.size();
     int left = (int) hoverX + readoutOffset;
@@ -480,7 +474,7 @@ void AnnotationLayer::checkboxLabel (juce::Graphics& g, const juce::String& labe
         const float x = bounds.getX() + 8.0f;
         const float y = (float) rowTop + 8.0f;
         g.setColour (colour.withAlpha (0.5f));
-        g.drawLine (x, y, x + textWidth (font, lines[i]), y, 1.0f);
+        g.drawLine (x, y, x + textLineWidth (font, lines[i]), y, 1.0f);
         g.setColour (textColour);
     }
 }
