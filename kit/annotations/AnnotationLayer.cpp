@@ -41,15 +41,6 @@ namespace
         return bandGridLowFrequency * std::pow (bandGridRatio, (float) i / (float) n);
     }
 
-    /** Truncated toward zero and limited, without converting a value that has no int. */
-    int truncatedWithin (double value, int low, int high)
-    {
-        if (! (value >= (double) low))
-            return low;
-
-        return value >= (double) high ? high : (int) value;
-    }
-
     float segmentDistance (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b)
     {
         const double dx = (double) b.x - a.x, dy = (double) b.y - a.y;
@@ -447,10 +438,9 @@ Measurement* AnnotationLayer::addMeasurementAt (juce::Point<float> p)
 
     if (snapBands > 0)
     {
-        const int i = truncatedWithin (std::floor (bandIndexForFrequency (f, snapBands)), 0, snapBands - 1);
-        const float low = gridEdge (i, snapBands), high = gridEdge (i + 1, snapBands);
-        target = std::sqrt (low * high);
-        tolerance = (high - low) * 0.5f;
+        const int i = bandContaining (f, snapBands);
+        target = bandCentreFrequency (i, snapBands);
+        tolerance = (gridEdge (i + 1, snapBands) - gridEdge (i, snapBands)) * 0.5f;
     }
     else
     {

@@ -20,19 +20,6 @@ namespace
 {
     constexpr float coincident = 1.0e-6f;
 
-    // Truncates a fractional band position toward zero into 0 ... n - 1; a position that is not a
-    // number counts as band 0 rather than reaching an undefined conversion.
-    int bandOfPosition (float position, int n)
-    {
-        if (! (position > 0.0f))
-            return 0;
-
-        if (position >= (float) (n - 1))
-            return n - 1;
-
-        return (int) position;
-    }
-
     float lerp (float from, float to, float amount)  { return from + (to - from) * amount; }
 
     float distanceToSegment (juce::Point<float> p, juce::Point<float> a, juce::Point<float> b)
@@ -61,6 +48,11 @@ float bandIndexForFrequency (float hz, int n)
 {
     return std::log (juce::jlimit (bandGridLowFrequency, bandGridHighFrequency, hz) / bandGridLowFrequency)
            / std::log (bandGridRatio) * (float) n;
+}
+
+int bandContaining (float hz, int n)
+{
+    return truncatedWithin (bandIndexForFrequency (hz, n), 0, n - 1);
 }
 
 float sourceCapAt (const Stroke& stroke, int i)
@@ -195,8 +187,8 @@ void resampleAtBandCentres (Stroke& stroke, const NormTripleList& triples, int n
             hi = juce::jmax (hi, p.x);
         }
 
-        const int iLo = bandOfPosition (bandIndexForFrequency (lo, n), n);
-        const int iHi = bandOfPosition (bandIndexForFrequency (hi, n), n);
+        const int iLo = bandContaining (lo, n);
+        const int iHi = bandContaining (hi, n);
         const bool upward = last >= first;
         const int step = upward ? 1 : -1;
         int t = upward ? iLo : iHi;

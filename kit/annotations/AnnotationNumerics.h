@@ -81,6 +81,20 @@ inline float bandCentreFrequency (int i, int n)
     20 kHz gives n. Not rounded. */
 float bandIndexForFrequency (float hz, int n);
 
+/** The band of a grid of n bands that holds the frequency (clamped as above): 0 ... n - 1, and
+    band 0 for a frequency that is not a number. */
+int bandContaining (float hz, int n);
+
+/** Truncated toward zero and limited to low ... high, without converting a value that has no int
+    (one that is not a number gives low). */
+inline int truncatedWithin (double value, int low, int high)
+{
+    if (! (value >= (double) low))
+        return low;
+
+    return value >= (double) high ? high : (int) value;
+}
+
 /** The source cap at index i, or the level of source point i where the caps array is shorter. */
 float sourceCapAt (const Stroke& stroke, int i);
 

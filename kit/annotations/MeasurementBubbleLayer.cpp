@@ -102,8 +102,7 @@ float MeasurementBubbleLayer::snapFrequency (float hz) const
     if (bandCount < 1 || ! snap)
         return c;
 
-    const auto band = juce::jlimit (0, bandCount - 1, (int) std::floor (bandIndexForFrequency (c, bandCount)));
-    return bandCentreFrequency (band, bandCount);
+    return bandCentreFrequency (bandContaining (c, bandCount), bandCount);
 }
 
 juce::String MeasurementBubbleLayer::formatFrequency (float hz)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <cmath>
+#include <limits>
 #include "kit/annotations/AnnotationNumerics.h"
 
 namespace
@@ -55,7 +56,14 @@ TEST (AnnotationNumerics, BandGridSplitsTheAudioRangeLogarithmically)
             const float lower = 20.0f * std::pow (1000.0f, (float) i / n);
             const float upper = 20.0f * std::pow (1000.0f, (float) (i + 1) / n);
             EXPECT_NEAR (bandCentreFrequency (i, n), std::sqrt (lower * upper), upper * 1.0e-5f);
+            EXPECT_EQ (bandContaining (bandCentreFrequency (i, n), n), i);
         }
+
+        // The grid's top edge and everything outside it belong to the nearest band.
+        EXPECT_EQ (bandContaining (10.0f, n), 0);
+        EXPECT_EQ (bandContaining (20000.0f, n), n - 1);
+        EXPECT_EQ (bandContaining (std::numeric_limits<float>::infinity(), n), n - 1);
+        EXPECT_EQ (bandContaining (std::numeric_limits<float>::quiet_NaN(), n), 0);
     }
 }
 
