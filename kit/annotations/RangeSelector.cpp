@@ -85,13 +85,8 @@ float RangeSelector::unlimitedPixelToValue (float position) const
 
 float RangeSelector::pixelToValue (float position) const
 {
-    const auto l = length();
-
-    if (l <= 0.0f)
-        return boundMin;
-
-    const auto t = position / l;
-    return valueAtFraction (juce::jlimit (0.0f, 1.0f, orientation == horizontal ? t : 1.0f - t));
+    // Limiting the position to the strip limits the fraction to 0 ... 1.
+    return unlimitedPixelToValue (juce::jlimit (0.0f, juce::jmax (0.0f, length()), position));
 }
 
 juce::Rectangle<float> RangeSelector::getSpanBounds() const
