@@ -181,8 +181,8 @@ public:
     void paintModifications (juce::Graphics&);
     void paintStrokes (juce::Graphics&);
     void paintSnapshotStrokes (juce::Graphics&);
-    void paintStrokeDr (juce::Graphics&, const Stroke&, const std::vector<float>& a,
-                        const std::vector<float>& b, float alpha, float width, float height);
+    void paintStrokeDr (juce::Graphics&, const Stroke&, juce::Span<const float> a,
+                        juce::Span<const float> b, float alpha, float width, float height);
     void paintCrosshair (juce::Graphics&);
     /** The crosshair readout's lines at the pointer: the analyser's readout (measure mode only,
         when the host gives one), then the pointer's own frequency and level. */
@@ -192,8 +192,8 @@ public:
     static void drawStroke (juce::Graphics&, const Stroke&, const ViewportRange&, float width, float height);
     /** Fills the band between two per-point level arrays (in dB) along the stroke; nothing unless
         both hold one value per point. */
-    static void paintDrBand (juce::Graphics&, const Stroke&, const std::vector<float>& a,
-                             const std::vector<float>& b, float alpha, const ViewportRange&,
+    static void paintDrBand (juce::Graphics&, const Stroke&, juce::Span<const float> a,
+                             juce::Span<const float> b, float alpha, const ViewportRange&,
                              float width, float height);
     /** A ticked or open check-box label: tinted box, left bar, bold lines, struck through when ticked. */
     static void checkboxLabel (juce::Graphics&, const juce::String& label, juce::Rectangle<float> bounds,

@@ -69,11 +69,6 @@ namespace
         return levels;
     }
 
-    std::vector<float> toVector (const juce::Array<float>& values)
-    {
-        return { values.begin(), values.end() };
-    }
-
     /** Shadow first, one pixel right and down, then the text. */
     void drawLabel (juce::Graphics& g, const juce::String& text, juce::Rectangle<int> box, juce::Justification justification)
     {
@@ -324,10 +319,10 @@ void AnnotationLayer::drawStroke (juce::Graphics& g, const Stroke& stroke, const
     if (! stroke.frozenDrUpper.isEmpty())
     {
         if (style.fillDr)
-            paintDrBand (g, stroke, toVector (stroke.frozenDrUpper), toVector (stroke.frozenDrLower), 0.18f, range, width, height);
+            paintDrBand (g, stroke, stroke.frozenDrUpper, stroke.frozenDrLower, 0.18f, range, width, height);
 
         if (style.drawEdge)
-            paintDrBand (g, stroke, toVector (stroke.frozenLevelEdge), ownLevels (stroke), 0.12f, range, width, height);
+            paintDrBand (g, stroke, stroke.frozenLevelEdge, ownLevels (stroke), 0.12f, range, width, height);
     }
 
     if (style.lineKind == 0)
@@ -338,14 +333,14 @@ void AnnotationLayer::drawStroke (juce::Graphics& g, const Stroke& stroke, const
                  stroke.colour.withAlpha (0.6f));
 }
 
-void AnnotationLayer::paintStrokeDr (juce::Graphics& g, const Stroke& stroke, const std::vector<float>& a,
-                                     const std::vector<float>& b, float alpha, float width, float height)
+void AnnotationLayer::paintStrokeDr (juce::Graphics& g, const Stroke& stroke, juce::Span<const float> a,
+                                     juce::Span<const float> b, float alpha, float width, float height)
 {
     paintDrBand (g, stroke, a, b, alpha, viewport, width, height);
 }
 
-void AnnotationLayer::paintDrBand (juce::Graphics& g, const Stroke& stroke, const std::vector<float>& a,
-                                   const std::vector<float>& b, float alpha, const ViewportRange& range,
+void AnnotationLayer::paintDrBand (juce::Graphics& g, const Stroke& stroke, juce::Span<const float> a,
+                                   juce::Span<const float> b, float alpha, const ViewportRange& range,
                                    float width, float height)
 {
     const int n = stroke.points.size();
