@@ -16,9 +16,9 @@ struct AnnotationLayerPixelMap
 
     AnnotationLayerPixelMap (const ViewportRange& v, float width, float height)
         : freqLow (v.freqLow), freqHigh (v.freqHigh), dbLow (v.dbLow), dbHigh (v.dbHigh),
-          w (width), h (height) {}
+          w (width), h (height), logFreqSpan (std::log (freqHigh / freqLow)) {}
 
-    float x (float f) const     { return placeablePixel (std::log (f / freqLow) / std::log (freqHigh / freqLow) * w); }
+    float x (float f) const     { return placeablePixel (std::log (f / freqLow) / logFreqSpan * w); }
     float y (float v) const     { return placeablePixel ((1.0f - (v - dbLow) / (dbHigh - dbLow)) * h); }
 
     // A layer without area has no pixel to map back from: its left and bottom edges stand in,
@@ -33,4 +33,8 @@ struct AnnotationLayerPixelMap
     static bool isOneLine (const Band& band)       { return std::abs (band.value1 - band.value2) < oneLineSpan; }
 
     float freqLow, freqHigh, dbLow, dbHigh, w, h;
+
+private:
+    // Taken once: x is called for every point of every curve on every paint.
+    float logFreqSpan;
 };
