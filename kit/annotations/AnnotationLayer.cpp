@@ -587,9 +587,7 @@ void AnnotationLayer::applyBandCountToStrokes()
 
     for (auto* stroke : model.strokes)
     {
-        const auto row = (size_t) juce::jlimit (0, (int) pointScaleOptions.size() - 1, stroke->pointScale);
-
-        if (pointScaleOptions[row].factor > 0.0f)
+        if (pointScaleOf (*stroke).factor > 0.0f)
             continue;
 
         const auto before = stroke->points;

@@ -16,6 +16,11 @@ const std::array<PointScaleOption, 10> pointScaleOptions { {
     { "\xe2\x88\x9e", -1.0f },  // infinity
 } };
 
+const PointScaleOption& pointScaleOf (const Stroke& stroke)
+{
+    return pointScaleOptions[(size_t) juce::jlimit (0, (int) pointScaleOptions.size() - 1, stroke.pointScale)];
+}
+
 namespace
 {
     constexpr float coincident = 1.0e-6f;
@@ -254,8 +259,7 @@ void applyPointScale (Stroke& stroke, int bandCount)
         return;
 
     const auto triples = toNormTriples (stroke);
-    const float factor = pointScaleOptions[(size_t) juce::jlimit (0, (int) pointScaleOptions.size() - 1,
-                                                                   stroke.pointScale)].factor;
+    const float factor = pointScaleOf (stroke).factor;
 
     if (juce::approximatelyEqual (factor, 1.0f, juce::Tolerance<float>()
                                                     .withAbsolute (std::numeric_limits<float>::min())

@@ -35,6 +35,9 @@ struct PointScaleOption
 /** Indexed by Stroke::pointScale after clamping to 0 ... 9; row 4 shows the source unchanged. */
 extern const std::array<PointScaleOption, 10> pointScaleOptions;
 
+/** The row of pointScaleOptions that the stroke's point scale chooses. */
+const PointScaleOption& pointScaleOf (const Stroke& stroke);
+
 /** A source point in the normalised plane with its cap in dB (not normalised). */
 struct NormTriple
 {
