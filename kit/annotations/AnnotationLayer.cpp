@@ -350,7 +350,7 @@ Band* AnnotationLayer::bandAt (juce::Point<float> p) const
         float d = 0.0f;
         bool candidate = false;
 
-        if (PixelMap::isOneLine (*b))
+        if (isOneLineBand (*b))
         {
             d = std::abs (c - l1);
             candidate = d < bandHitDistance;
@@ -415,7 +415,7 @@ Modification* AnnotationLayer::modificationAt (juce::Point<float> p, int& handle
             return mod;
         }
 
-        if (PixelMap::isOneLine (*band))
+        if (isOneLineBand (*band))
             continue;
 
         if (std::abs (c - handleLine (farEdge - mod->delta)) < handleHitDistance)
@@ -487,7 +487,7 @@ void AnnotationLayer::addModificationAt (const Band& band, juce::Point<float> p)
     mod->nearIsValue1 = std::abs (value - band.value2) >= std::abs (value - band.value1);
     mod->delta = value - (mod->nearIsValue1 ? band.value1 : band.value2);
     mod->nearText = formatSigned2 (mod->delta) + unit;
-    mod->farText = PixelMap::isOneLine (band) ? juce::String() : formatSigned2 (-mod->delta) + unit;
+    mod->farText = isOneLineBand (band) ? juce::String() : formatSigned2 (-mod->delta) + unit;
     model.modifications.add (mod);
     model.notifyListeners();
 }

@@ -130,7 +130,7 @@ void AnnotationLayer::paintBands (juce::Graphics& g)
         const auto lineColour = band->colour.withAlpha (selected ? 0.7f : 0.4f);
         const auto fillColour = band->colour.withAlpha (selected ? 0.12f : 0.06f);
         const float lineWidth = selected ? 2.0f : 1.0f;
-        const bool twoLines = ! PixelMap::isOneLine (*band);
+        const bool twoLines = ! isOneLineBand (*band);
         const float l1 = map.line (*band, band->value1);
         const float l2 = map.line (*band, band->value2);
         const bool frequencyBand = PixelMap::isFrequencyBand (*band);
@@ -217,7 +217,7 @@ void AnnotationLayer::paintModifications (juce::Graphics& g)
 
         drawSide (nearEdge, nearEdge + mod->delta, mod->nearText);
 
-        if (! PixelMap::isOneLine (*band))
+        if (! isOneLineBand (*band))
             drawSide (farEdge, farEdge - mod->delta, mod->farText);
     }
 }

@@ -11,9 +11,6 @@
     place is held off the layer. */
 struct AnnotationLayerPixelMap
 {
-    /** A band whose edges lie closer than this is drawn and hit as one line. */
-    static constexpr float oneLineSpan = 0.01f;
-
     AnnotationLayerPixelMap (const ViewportRange& v, float width, float height)
         : freqLow (v.freqLow), freqHigh (v.freqHigh), dbLow (v.dbLow), dbHigh (v.dbHigh),
           w (width), h (height), logFreqSpan (std::log (freqHigh / freqLow)) {}
@@ -30,7 +27,6 @@ struct AnnotationLayerPixelMap
     float line (const Band& band, float value) const { return isFrequencyBand (band) ? x (value) : y (value); }
 
     static bool isFrequencyBand (const Band& band) { return band.type == Band::Type::frequency; }
-    static bool isOneLine (const Band& band)       { return std::abs (band.value1 - band.value2) < oneLineSpan; }
 
     float freqLow, freqHigh, dbLow, dbHigh, w, h;
 

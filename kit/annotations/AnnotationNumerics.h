@@ -6,9 +6,9 @@
 #include "kit/annotations/AnnotationRecords.h"
 
 /** Numeric routines the annotation views share: the normalised frequency/level plane in which
-    stroke curves are measured and resampled, the analyser's logarithmic band grid, the point
-    scales of a stroke, path simplification and a small hash. Single precision throughout unless
-    a comment says double.
+    stroke curves are measured and resampled, when a band is one line, the analyser's logarithmic
+    band grid, the point scales of a stroke, path simplification and a small hash. Single
+    precision throughout unless a comment says double.
 */
 
 /** The normalised plane: x 0 ... 1 is 17 Hz ... 24 kHz (logarithmic), y 0 ... 1 is -125 ... +20 dB. */
@@ -59,6 +59,12 @@ inline float normToFrequency (float x)        { return planeLowFrequency * std::
 /** Not clamped. */
 inline float dbToNorm (float db)              { return (db - planeLowDb) / planeDbSpan; }
 inline float normToDb (float y)               { return y * planeDbSpan + planeLowDb; }
+
+/** A band whose edges lie closer than this (in its own unit) is one line: it is drawn, hit,
+    modified and named by one edge. */
+constexpr float bandOneLineSpan = 0.01f;
+
+inline bool isOneLineBand (const Band& band) { return std::abs (band.value1 - band.value2) < bandOneLineSpan; }
 
 /** How far from a view's origin a computed position may lie: beyond every place a value of a
     valid window reaches on a view of any usual size, and well within what the framework's
