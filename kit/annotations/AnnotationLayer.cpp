@@ -59,21 +59,11 @@ namespace
 
     juce::Uuid noRecord() { return juce::Uuid::null(); }
 
-    template <typename Record>
-    bool containsId (const juce::OwnedArray<Record>& records, const juce::Uuid& id)
-    {
-        for (auto* record : records)
-            if (record->id == id)
-                return true;
-
-        return false;
-    }
-
     /** Null when the id is not null and no record has it any more. */
     template <typename Record>
     juce::Uuid validated (const juce::OwnedArray<Record>& records, const juce::Uuid& id)
     {
-        return id.isNull() || containsId (records, id) ? id : juce::Uuid::null();
+        return id.isNull() || AnnotationModel::findFirst (records, id) != nullptr ? id : juce::Uuid::null();
     }
 
     /** The level of an FFT capture at the pixel column px, or false when it has none there. */
@@ -514,9 +504,12 @@ AnnotationLayer::StrokeDrCache& AnnotationLayer::getOrCreateDrCache (const Strok
 
 void AnnotationLayer::pruneStrokeDrCaches()
 {
-    drCaches.erase (std::remove_if (drCaches.begin(), drCaches.end(),
-                                    [this] (const StrokeDrCache& entry) { return ! containsId (model.strokes, entry.strokeId); }),
-                    drCaches.end());
+    const auto strokeGone = [this] (const StrokeDrCache& entry)
+    {
+        return AnnotationModel::findFirst (model.strokes, entry.strokeId) == nullptr;
+    };
+
+    drCaches.erase (std::remove_if (drCaches.begin(), drCaches.end(), strokeGone), drCaches.end());
 }
 
 void AnnotationLayer::updateStrokeDrCache()

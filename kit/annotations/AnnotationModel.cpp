@@ -15,16 +15,6 @@ const std::array<juce::Colour, 10>& annotationPalette()
 
 namespace
 {
-    template <typename Record>
-    Record* findFirst (const juce::OwnedArray<Record>& records, const juce::Uuid& id)
-    {
-        for (auto* record : records)
-            if (record->id == id)
-                return record;
-
-        return nullptr;
-    }
-
     // Several records can share an id after reading a document without ids; the highest index goes.
     template <typename Record>
     bool removeLast (juce::OwnedArray<Record>& records, const juce::Uuid& id)

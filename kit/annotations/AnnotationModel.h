@@ -45,6 +45,17 @@ public:
     /** Calls annotationModelChanged on every listener, in registration order. */
     void notifyListeners();
 
+    /** The first record (lowest index) of the array with this id, or nullptr. */
+    template <typename Record>
+    static Record* findFirst (const juce::OwnedArray<Record>& records, const juce::Uuid& id)
+    {
+        for (auto* record : records)
+            if (record->id == id)
+                return record;
+
+        return nullptr;
+    }
+
     /** The first measurement (lowest index) with this id, or nullptr. */
     Measurement* findMeasurement (const juce::Uuid& id) const;
 
