@@ -1,5 +1,6 @@
 #include "kit/annotations/NotePopover.h"
 #include "kit/Icons.h"
+#include "kit/annotations/AnnotationNumerics.h"
 #include "kit/annotations/FrequencyLabels.h"
 
 namespace
@@ -28,15 +29,13 @@ namespace
     constexpr int blurKernelSize = 15;
     constexpr float blurRadius = 4.0f;
 
-    constexpr float levelBandTitleTolerance = 0.01f;        // Hz; closer edges are named once
-
     juce::String bandTitle (const Band& band)
     {
         if (band.type != Band::Type::frequency)
             return juce::String (juce::roundToInt (band.value1)) + " - "
                  + juce::String (juce::roundToInt (band.value2)) + " dB";
 
-        if (std::abs (band.value1 - band.value2) < levelBandTitleTolerance)
+        if (isOneLineBand (band))
             return formatFrequencyHz (band.value1);
 
         return formatFrequencyHz (band.value1) + " - " + formatFrequencyHz (band.value2);
