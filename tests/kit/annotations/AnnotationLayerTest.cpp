@@ -43,11 +43,7 @@ namespace
         juce::MouseEvent event (juce::Point<float> p, int clicks = 1,
                                 int mods = juce::ModifierKeys::leftButtonModifier)
         {
-            const auto now = juce::Time::getCurrentTime();
-            return { juce::Desktop::getInstance().getMainMouseSource(), p, juce::ModifierKeys (mods),
-                     juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                     juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                     juce::MouseInputSource::defaultTiltY, &layer, &layer, now, p, now, clicks, false };
+            return rackhold::test::pressAt (layer, p, clicks, juce::ModifierKeys (mods));
         }
 
         void click (juce::Point<float> p)
