@@ -157,9 +157,12 @@ namespace manager
         long status = 0;
         curl_easy_getinfo (h, CURLINFO_RESPONSE_CODE, &status);
 
+        // The stream's last write can be cut short by a full disk without any error being set,
+        // so what counts is that the file, synced and closed, holds every byte received.
         out->flush();
-        const bool savedAll = out->getStatus().wasOk() && ! transfer.writeFailed;
+        const bool synced = out->getStatus().wasOk();
         out.reset();
+        const bool savedAll = synced && ! transfer.writeFailed && target.getSize() == transfer.received;
 
         auto fail = [&] (const juce::String& text)
         {
@@ -174,11 +177,11 @@ namespace manager
         if (transfer.stalled)
             return fail ("The download stopped receiving data. Check your connection and try again.");
 
+        if (! savedAll)
+            return fail ("Couldn't save the download (is the disk full?).");
+
         if (code != CURLE_OK || ! isSuccessStatus (status))
         {
-            if (! savedAll)
-                return fail ("Couldn't save the download (is the disk full?).");
-
             // No status at all: nothing answered (no connection, unknown host, not a web address).
             if (status == 0)
                 return fail ("Couldn't start the download.");
