@@ -29,6 +29,7 @@ namespace manager
         };
 
         bool isSuccessStatus (long status) { return status >= 200 && status <= 299; }
+        bool isRedirectStatus (long status) { return status >= 300 && status <= 399; }
 
         size_t writeReceived (char* data, size_t size, size_t count, void* user)
         {
@@ -182,8 +183,10 @@ namespace manager
 
         if (code != CURLE_OK || ! isSuccessStatus (status))
         {
-            // No status at all: nothing answered (no connection, unknown host, not a web address).
-            if (status == 0)
+            // No status at all, or only that of a redirect whose target never answered: nothing
+            // could be fetched (no connection, unknown host, not a web address). libcurl keeps
+            // the last status it saw, which is the redirect's.
+            if (status == 0 || (isRedirectStatus (status) && code != CURLE_OK && code != CURLE_TOO_MANY_REDIRECTS))
                 return fail ("Couldn't start the download.");
 
             return fail ("Download failed (HTTP " + juce::String ((int) status) + ").");

@@ -228,7 +228,7 @@ TEST_F (InstallerTest, ReportsMissingUrlAndUnreachableServer)
     EXPECT_EQ (install (info).result->message, "The feed has no download URL for this platform.");
     EXPECT_FALSE (tempRoot().exists());
 
-    // No response at all is not an HTTP status.
+    // No response at all is not an HTTP status, and neither is a redirect that leads to none.
     const auto closedPort = juce::String (rackhold::test::LoopbackServer::closedPort());
     const auto served = env.temp().getChildFile ("served.zip");
     TestZip zip;
@@ -240,14 +240,26 @@ TEST_F (InstallerTest, ReportsMissingUrlAndUnreachableServer)
                              "ftp://127.0.0.1:" + closedPort + "/a.zip",
                              juce::URL (served).toString (false) })
     {
-        SCOPED_TRACE (url);
-        info.url = url;
-        // A stall limit keeps the test from hanging should another process take the port.
-        InstallOptions options;
-        options.stallLimitMs = 20000;
-        EXPECT_EQ (install (info, options).result->message, "Couldn't start the download.");
-        EXPECT_FALSE (getInstallWorkFolder (info).exists());
+        server.redirect ("/moved.zip", url.toStdString());
+
+        for (const auto& start : { url, juce::String (server.url ("/moved.zip")) })
+        {
+            SCOPED_TRACE (start + " to " + url);
+            info.url = start;
+            // A stall limit keeps the test from hanging should another process take the port.
+            InstallOptions options;
+            options.stallLimitMs = 20000;
+            EXPECT_EQ (install (info, options).result->message, "Couldn't start the download.");
+            EXPECT_FALSE (getInstallWorkFolder (info).exists());
+        }
     }
+
+    // A redirect that leads to the archive is followed.
+    server.serve ("/a.zip", 200, archive);
+    server.redirect ("/moved.zip", "/a.zip");
+    info.url = server.url ("/moved.zip");
+    const auto followed = install (info);
+    EXPECT_TRUE (followed.result->success) << followed.result->message;
 }
 
 TEST_F (InstallerTest, ReportsADownloadThatCannotStart)
