@@ -29,6 +29,7 @@ namespace manager
         };
 
         bool isSuccessStatus (long status) { return status >= 200 && status <= 299; }
+        bool isRedirectStatus (long status) { return status >= 300 && status <= 399; }
 
         size_t writeReceived (char* data, size_t size, size_t count, void* user)
         {
@@ -157,9 +158,12 @@ namespace manager
         long status = 0;
         curl_easy_getinfo (h, CURLINFO_RESPONSE_CODE, &status);
 
+        // The stream's last write can be cut short by a full disk without any error being set,
+        // so what counts is that the file, synced and closed, holds every byte received.
         out->flush();
-        const bool savedAll = out->getStatus().wasOk() && ! transfer.writeFailed;
+        const bool synced = out->getStatus().wasOk();
         out.reset();
+        const bool savedAll = synced && ! transfer.writeFailed && target.getSize() == transfer.received;
 
         auto fail = [&] (const juce::String& text)
         {
@@ -174,13 +178,15 @@ namespace manager
         if (transfer.stalled)
             return fail ("The download stopped receiving data. Check your connection and try again.");
 
+        if (! savedAll)
+            return fail ("Couldn't save the download (is the disk full?).");
+
         if (code != CURLE_OK || ! isSuccessStatus (status))
         {
-            if (! savedAll)
-                return fail ("Couldn't save the download (is the disk full?).");
-
-            // No status at all: nothing answered (no connection, unknown host, not a web address).
-            if (status == 0)
+            // No status at all, or only that of a redirect whose target never answered: nothing
+            // could be fetched (no connection, unknown host, not a web address). libcurl keeps
+            // the last status it saw, which is the redirect's.
+            if (status == 0 || (isRedirectStatus (status) && code != CURLE_OK && code != CURLE_TOO_MANY_REDIRECTS))
                 return fail ("Couldn't start the download.");
 
             return fail ("Download failed (HTTP " + juce::String ((int) status) + ").");

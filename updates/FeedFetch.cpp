@@ -32,10 +32,15 @@ namespace cvn
             const auto size = (int) data.getSize();
             result.malformed = ! juce::CharPointer_UTF8::isValidString (bytes, size);
 
-            // Read as the framework reads a text file, which drops the byte-order mark that some
-            // editors write at the start.
+            // The byte-order mark that some editors write at the start is not part of the text.
+            // (The framework's own reader for text of unknown encoding drops it too, but then
+            // reads one byte past an answer that holds nothing else.)
             if (! result.malformed)
-                result.text = juce::String::createStringFromData (bytes, size);
+            {
+                const bool marked = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes);
+                const auto skipped = marked ? 3 : 0;
+                result.text = juce::String::fromUTF8 (bytes + skipped, size - skipped);
+            }
         }
 
         return result;

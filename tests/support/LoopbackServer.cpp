@@ -60,7 +60,7 @@ namespace rackhold::test
 
     void LoopbackServer::redirect (const std::string& path, const std::string& target)
     {
-        const auto location = target.rfind ("http", 0) == 0 ? target : url (target);
+        const auto location = target.find ("://") != std::string::npos ? target : url (target);
         handle (path, [location] (const httplib::Request&, httplib::Response& res) { res.set_redirect (location, 302); });
     }
 

@@ -25,7 +25,8 @@ namespace rackhold::test
         /** Answers GET <path> with this status and body. */
         void serve (const std::string& path, int status, std::string body,
                     std::string contentType = "application/octet-stream");
-        /** Answers GET <path> with a 302 redirect to <target> (a path on this server or a URL). */
+        /** Answers GET <path> with a 302 redirect to <target>: a path on this server, or a URL
+            of any scheme (so also one that leads nowhere, such as ftp:// or file://). */
         void redirect (const std::string& path, const std::string& target);
         /** Answers GET <path> through a handler of the test's own. */
         void handle (const std::string& path, Handler handler);

@@ -55,6 +55,38 @@ TEST (FetchUrl, StatusAndBodyGiveTheOutcome)
     }
 }
 
+// The shortest answers, with and without a byte-order mark, are read within their own bytes
+// (the sanitizer build catches a read past the end of the received block).
+TEST (FetchUrl, ShortAnswersAndByteOrderMarksReadWithinTheirBytes)
+{
+    IsolatedEnvironment env;
+    LoopbackServer server;
+
+    struct Case { const char* name; std::string body; bool ok; const char* error; juce::String text; };
+    const Case cases[] = {
+        { "empty",              "",                                    false, "Update server returned an empty response", {} },
+        { "one byte",           "x",                                   true,  "", "x" },
+        { "two bytes",          "\xc3\xa9",                            true,  "", juce::String::fromUTF8 ("\xc3\xa9") },
+        { "mark only",          "\xef\xbb\xbf",                        false, "Update server returned an empty response", {} },
+        { "mark and a byte",    "\xef\xbb\xbfx",                       true,  "", "x" },
+        { "mark and a zero",    std::string ("\xef\xbb\xbf\0", 4),     false, "Update server returned an empty response", {} },
+        { "mark and a blank",   "\xef\xbb\xbf ",                       false, "Update server returned an empty response", {} },
+    };
+
+    int n = 0;
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto path = "/short" + std::to_string (n++);
+        server.serve (path, 200, c.body, "application/json");
+
+        const auto r = fetch (server, path);
+        EXPECT_EQ (r.ok, c.ok);
+        EXPECT_EQ (r.error, c.error);
+        EXPECT_EQ (r.body, c.text);
+    }
+}
+
 TEST (FetchUrl, UnknownPathIsAnHttpFailure)
 {
     IsolatedEnvironment env;

@@ -4,6 +4,7 @@
 #include <optional>
 #include <thread>
 
+#include "support/FileSizeCap.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageLoop.h"
@@ -61,14 +62,28 @@ namespace
             return info;
         }
 
-        InstallRun install (const cvn::UpdateInfo& info, InstallOptions options = {})
+        /** Installs and waits for the result; with a file-size cap, files cannot grow past it
+            while the job runs, as on a disk that fills up on the way. */
+        InstallRun install (const cvn::UpdateInfo& info, InstallOptions options = {},
+                            std::optional<rlim_t> fileSizeCap = {})
         {
             auto run = std::make_shared<InstallRun>();
-            Installer::installPluginAsync (info,
-                                           [run] (float f, const juce::String& t) { run->progress.emplace_back (f, t); },
-                                           [run] (const InstallResult& r) { run->result = r; },
-                                           options);
-            EXPECT_TRUE (rackhold::test::runLoopUntil ([run] { return run->result.has_value(); }, 60000));
+            bool capped = true, finished = false;
+            {
+                std::optional<rackhold::test::FileSizeCap> cap;
+                if (fileSizeCap)
+                    capped = cap.emplace (*fileSizeCap).isActive();
+
+                Installer::installPluginAsync (info,
+                                               [run] (float f, const juce::String& t) { run->progress.emplace_back (f, t); },
+                                               [run] (const InstallResult& r) { run->result = r; },
+                                               options);
+                finished = rackhold::test::runLoopUntil ([run] { return run->result.has_value(); }, 60000);
+            }
+
+            // Reported only once files may grow again: the test runner's output is a file too.
+            EXPECT_TRUE (capped);
+            EXPECT_TRUE (finished);
             if (! run->result)
                 run->result = makeFailedResult ("no result");
             return *run;
@@ -175,6 +190,36 @@ TEST_F (InstallerTest, ReportsEachFailureThroughTheServer)
     }
 }
 
+// A disk that fills up during the download, in the last write or an earlier one: the archive
+// on disk must hold every byte received, or the download fails like any other.
+TEST_F (InstallerTest, FailsADownloadThatCannotBeSavedWhole)
+{
+    constexpr rlim_t kib = 1024;
+
+    struct Case { const char* name; size_t archiveBytes; rlim_t cap; };
+    const Case cases[] {
+        { "small archive, the one write cut short", 300 * kib, 100 * kib },
+        { "small archive, the one write refused",   300 * kib, 0 },
+        { "the last megabyte cut short",            1536 * kib, 1280 * kib },
+        { "an earlier write cut short",             3072 * kib, 1536 * kib },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        TestZip zip;
+        auto info = release (addBundle (zip, "Glintscope.vst3", std::string (c.archiveBytes, 'x')).bytes());
+
+        auto run = install (info, {}, c.cap);
+
+        EXPECT_FALSE (run.result->success);
+        EXPECT_EQ (run.result->message, "Couldn't save the download (is the disk full?).");
+        EXPECT_TRUE (run.result->installedFiles.isEmpty());
+        EXPECT_FALSE (getInstallWorkFolder (info).exists());
+        EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    }
+}
+
 TEST_F (InstallerTest, ReportsMissingUrlAndUnreachableServer)
 {
     cvn::UpdateInfo info;
@@ -183,7 +228,7 @@ TEST_F (InstallerTest, ReportsMissingUrlAndUnreachableServer)
     EXPECT_EQ (install (info).result->message, "The feed has no download URL for this platform.");
     EXPECT_FALSE (tempRoot().exists());
 
-    // No response at all is not an HTTP status.
+    // No response at all is not an HTTP status, and neither is a redirect that leads to none.
     const auto closedPort = juce::String (rackhold::test::LoopbackServer::closedPort());
     const auto served = env.temp().getChildFile ("served.zip");
     TestZip zip;
@@ -195,14 +240,26 @@ TEST_F (InstallerTest, ReportsMissingUrlAndUnreachableServer)
                              "ftp://127.0.0.1:" + closedPort + "/a.zip",
                              juce::URL (served).toString (false) })
     {
-        SCOPED_TRACE (url);
-        info.url = url;
-        // A stall limit keeps the test from hanging should another process take the port.
-        InstallOptions options;
-        options.stallLimitMs = 20000;
-        EXPECT_EQ (install (info, options).result->message, "Couldn't start the download.");
-        EXPECT_FALSE (getInstallWorkFolder (info).exists());
+        server.redirect ("/moved.zip", url.toStdString());
+
+        for (const auto& start : { url, juce::String (server.url ("/moved.zip")) })
+        {
+            SCOPED_TRACE (start + " to " + url);
+            info.url = start;
+            // A stall limit keeps the test from hanging should another process take the port.
+            InstallOptions options;
+            options.stallLimitMs = 20000;
+            EXPECT_EQ (install (info, options).result->message, "Couldn't start the download.");
+            EXPECT_FALSE (getInstallWorkFolder (info).exists());
+        }
     }
+
+    // A redirect that leads to the archive is followed.
+    server.serve ("/a.zip", 200, archive);
+    server.redirect ("/moved.zip", "/a.zip");
+    info.url = server.url ("/moved.zip");
+    const auto followed = install (info);
+    EXPECT_TRUE (followed.result->success) << followed.result->message;
 }
 
 TEST_F (InstallerTest, ReportsADownloadThatCannotStart)

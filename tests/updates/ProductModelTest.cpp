@@ -402,6 +402,8 @@ TEST_F (ProductModelTest, NotesNeedAStatus200WithText)
     server.serve ("/notes/huge.md", 200, std::string ((size_t) cvn::UpdateConstants::maxResponseBytes + 1, '#'));
     server.serve ("/notes/garbled.md", 200, "# Notes \x85\xff");
     server.serve ("/notes/marked.md", 200, "\xef\xbb\xbf# Notes");
+    server.serve ("/notes/mark-only.md", 200, "\xef\xbb\xbf");
+    server.serve ("/notes/mark-and-blank.md", 200, "\xef\xbb\xbf ");
 
     struct Case { std::string url; Notes state; juce::String text; };
     const Case cases[] = {
@@ -415,6 +417,8 @@ TEST_F (ProductModelTest, NotesNeedAStatus200WithText)
         { server.url ("/notes/huge.md"), Notes::unavailable, "" },
         { server.url ("/notes/garbled.md"), Notes::unavailable, "" },
         { server.url ("/notes/marked.md"), Notes::loaded, "# Notes" },
+        { server.url ("/notes/mark-only.md"), Notes::unavailable, "" },
+        { server.url ("/notes/mark-and-blank.md"), Notes::loaded, " " },
         { "http://127.0.0.1:" + std::to_string (LoopbackServer::closedPort()) + "/notes.md", Notes::unavailable, "" },
     };
 

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "support/FileSizeCap.h"
 #include "support/IsolatedEnvironment.h"
 #include "support/LoopbackServer.h"
 #include "support/MessageLoop.h"
@@ -158,6 +159,30 @@ TEST_F (SelfUpdateTest, ReportsEachFailureAndLeavesTheProgramUntouched)
         for (auto& folder : stagingFolders (app))
             folder.deleteRecursively();
     }
+}
+
+// The self-update saves its download the same way as an install: a disk that fills up on the
+// way fails it, and the staging folder goes.
+TEST_F (SelfUpdateTest, FailsADownloadThatCannotBeSavedWhole)
+{
+    TestZip zip;
+    auto info = release (zip.add ("rackhold-app", std::string (300 * 1024, 'x')).bytes());
+
+    InstallResult result;
+    bool capped = false;
+    {
+        rackhold::test::FileSizeCap cap (100 * 1024);
+        capped = cap.isActive();
+        result = update (info);
+    }
+
+    ASSERT_TRUE (capped);
+    EXPECT_FALSE (result.success);
+    EXPECT_EQ (result.message, "Couldn't save the download (is the disk full?).");
+    EXPECT_TRUE (result.installedFiles.isEmpty());
+    EXPECT_EQ (stagingFolders (app).size(), 0);
+    EXPECT_TRUE (started.isEmpty());
+    EXPECT_EQ (app.loadFileAsString(), "old program");
 }
 
 TEST_F (SelfUpdateTest, ReportsWhatStopsItBeforeTheDownload)

@@ -166,6 +166,7 @@ TEST_F (UpdaterClientFeed, FailuresReachTheCallbackAndWriteNothing)
     server.serve ("/feed/missing/update.json", 404, "gone");
     server.serve ("/feed/broken/update.json", 502, "");
     server.serve ("/feed/blank/update.json", 200, " \n");
+    server.serve ("/feed/marked/update.json", 200, "\xef\xbb\xbf");
     server.serve ("/feed/huge/update.json", 200, std::string ((size_t) cvn::UpdateConstants::maxResponseBytes + 10, '{'));
     // Not UTF-8: never reaches the string functions, nor the settings file it would make unreadable.
     server.serve ("/feed/garbled/update.json", 200, "{ \"platforms\": { \"windows\": { \"version\": \"\t\x85\" } } }");
@@ -175,6 +176,7 @@ TEST_F (UpdaterClientFeed, FailuresReachTheCallbackAndWriteNothing)
         { "missing", {}, "Update server returned HTTP 404" },
         { "broken", {}, "Update server returned HTTP 502" },
         { "blank", {}, "Update server returned an empty response" },
+        { "marked", {}, "Update server returned an empty response" },
         { "huge", {}, "Update server returned a response that is too large" },
         { "garbled", {}, "Could not parse the update manifest" },
         { "closed", "http://127.0.0.1:" + juce::String (LoopbackServer::closedPort()), "Could not contact the update server" },
