@@ -41,6 +41,55 @@ namespace
         keptAside = aside;
         return std::make_unique<juce::PropertiesFile> (f, SettingsStore::options());
     }
+
+    /** The document the framework's properties file writes for these values, byte for byte, so
+        that files written here and by the framework read the same. */
+    juce::String documentOf (juce::PropertiesFile& props)
+    {
+        juce::XmlElement doc ("PROPERTIES");
+        const auto& all = props.getAllProperties();
+
+        for (int i = 0; i < all.size(); ++i)
+        {
+            auto* e = doc.createNewChildElement ("VALUE");
+            e->setAttribute ("name", all.getAllKeys()[i]);
+
+            // A value that reads as XML is stored as an element, as the framework does.
+            if (auto child = juce::parseXML (all.getAllValues()[i]))
+                e->addChildElement (child.release());
+            else
+                e->setAttribute ("val", all.getAllValues()[i]);
+        }
+
+        return doc.toString();
+    }
+
+    /** Writes the text beside the file and moves it into place only once every byte is known to
+        be on disk; false, with the file as it was, otherwise. */
+    bool replaceWithCheckedText (const juce::File& f, const juce::String& text)
+    {
+        if (! f.getParentDirectory().createDirectory())
+            return false;
+
+        juce::TemporaryFile temp (f);
+        const auto size = text.getNumBytesAsUTF8();
+
+        {
+            juce::FileOutputStream out (temp.getFile());
+
+            if (! out.openedOk() || ! out.write (text.toRawUTF8(), size))
+                return false;
+
+            out.flush();
+
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        // Only the size tells a short write that set no error.
+        return temp.getFile().getSize() == (juce::int64) size
+            && temp.overwriteTargetFileWithTemporary();
+    }
 }
 
 juce::PropertiesFile::Options SettingsStore::options()
@@ -87,7 +136,11 @@ bool SettingsStore::write (const juce::StringPairArray& values)
     for (int i = 0; i < values.size(); ++i)
         props->setValue (values.getAllKeys()[i], values.getAllValues()[i]);
 
-    return props->saveIfNeeded();
+    // The object's own save checks the write status, but a short write on a full disk sets none,
+    // and it would put the truncated document in place of the good one. The document is written
+    // here instead, and the object must not save it again unchecked when it goes.
+    props->setNeedsToBeSaved (false);
+    return replaceWithCheckedText (props->getFile(), documentOf (*props));
 }
 
 bool SettingsStore::write (const juce::String& key, const juce::String& value)

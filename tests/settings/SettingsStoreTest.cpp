@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include "settings/SettingsStore.h"
+#include "support/FileSizeCap.h"
 #include "support/IsolatedEnvironment.h"
 
 using rackhold::test::IsolatedEnvironment;
@@ -84,4 +85,62 @@ TEST (SettingsStore, BinaryFileIsKeptAsideAndEmptyFileIsReused)
     EXPECT_TRUE (SettingsStore::write ("manager.themeMode", "light"));
     EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "light");
     EXPECT_EQ (SettingsStore::lastKeptAside(), firstAside);
+}
+
+// A save that runs out of disk space part-way must neither report success nor put a truncated
+// document in place of the good one: the next start would find it unreadable and set it aside,
+// losing every key.
+TEST (SettingsStore, AFullDiskFailsTheWriteAndKeepsTheFileAsItWas)
+{
+    IsolatedEnvironment env;
+    const juce::String manifest = juce::String::repeatedString ("{\"latest\":\"1.4.0\"} ", 400);
+    ASSERT_TRUE (SettingsStore::write ("glintscope.windows.lastManifest", manifest));
+    ASSERT_TRUE (SettingsStore::write ("manager.themeMode", "dark"));
+    const auto before = SettingsStore::file().loadFileAsString();
+
+    for (const rlim_t cap : { (rlim_t) 0, (rlim_t) 1000, (rlim_t) SettingsStore::file().getSize() - 1 })
+    {
+        bool capped = false, wrote = false;
+        {
+            rackhold::test::FileSizeCap full (cap);
+            capped = full.isActive();
+            wrote = SettingsStore::write ("manager.themeMode", "light");
+        }
+
+        ASSERT_TRUE (capped);
+        EXPECT_FALSE (wrote) << cap;
+
+        EXPECT_TRUE (SettingsStore::file().loadFileAsString() == before) << cap;
+        EXPECT_FALSE (SettingsStore::lastKeptAside().exists()) << cap;
+        EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "dark") << cap;
+        EXPECT_TRUE (SettingsStore::read ("glintscope.windows.lastManifest") == manifest) << cap;
+        // Nothing half-written is left beside it either.
+        EXPECT_EQ (SettingsStore::file().getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << cap;
+    }
+
+    EXPECT_TRUE (SettingsStore::write ("manager.themeMode", "light"));
+    EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "light");
+}
+
+// Files written by the store and by the framework's own save must not differ, so that either
+// reads what the other wrote, values that look like XML included.
+TEST (SettingsStore, WritesTheDocumentTheFrameworkWould)
+{
+    IsolatedEnvironment env;
+    juce::StringPairArray values;
+    values.set ("manager.themeMode", "dark");
+    values.set ("glintscope.windows.lastManifest", "{\"latest\":\"1.4.0\",\"notes\":\"<b>&</b>\"}");
+    values.set ("odd.xml", "<Versions><Version id=\"1\"/></Versions>");
+    ASSERT_TRUE (SettingsStore::write (values));
+    const auto written = SettingsStore::file().loadFileAsString();
+
+    const auto framework = env.temp().getChildFile ("framework.settings");
+    {
+        juce::PropertiesFile props (framework, SettingsStore::options());
+        props.addAllPropertiesFrom (*SettingsStore::open());
+        ASSERT_TRUE (props.save());
+    }
+
+    EXPECT_EQ (framework.loadFileAsString(), written);
+    EXPECT_EQ (SettingsStore::read ("odd.xml"), "<Versions><Version id=\"1\"/></Versions>");
 }
