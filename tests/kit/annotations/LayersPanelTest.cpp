@@ -4,6 +4,7 @@
 #include "kit/annotations/LayersPanel.h"
 #include "kit/SyntheticMouse.h"
 #include "kit/ThemeFixture.h"
+#include "kit/annotations/PanelListChecks.h"
 #include "app/ViewPixels.h"
 
 namespace
@@ -415,4 +416,13 @@ TEST_F (LayersPanelTest, PaintsHeaderHeadingsAndRowsInTheThemeColours)
         const auto rowFill = Theme::panelFill().overlaidWith (Theme::rowFill());
         EXPECT_TRUE (rackhold::test::coloursNear (image.getPixelAt (5, 44 + 22 + 22), rowFill));
     }
+}
+
+TEST_F (LayersPanelTest, ScrollBarThumbWearsTheThemeInk)
+{
+    for (int i = 0; i < 8; ++i)
+        addMeasurement (100.0f + (float) i);
+
+    model.notifyListeners();
+    rackhold::test::expectThumbInTheThemeInk (*panel, panel->getViewport(), "layers-panel-overflow-");
 }

@@ -2,6 +2,7 @@
 #include "app/ViewPixels.h"
 #include "kit/SyntheticMouse.h"
 #include "kit/ThemeFixture.h"
+#include "kit/annotations/PanelListChecks.h"
 #include "kit/annotations/SnapshotsPanel.h"
 
 namespace
@@ -583,11 +584,11 @@ TEST_F (SnapshotsPanelTest, FollowsTheTheme)
     Theme::setMode (Theme::ThemeMode::dark);
     addFullSnapshot (model);
     model.notifyListeners();
-    EXPECT_EQ (panel->getViewport().findColour (juce::ScrollBar::thumbColourId), Theme::scrollbarThumb());
+    EXPECT_EQ (panel->getViewport().getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId), Theme::scrollbarThumb());
     const auto dark = rackhold::test::renderComponent (*panel, "snapshots-panel-dark");
 
     Theme::setMode (Theme::ThemeMode::light);
-    EXPECT_EQ (panel->getViewport().findColour (juce::ScrollBar::thumbColourId), Theme::scrollbarThumb());
+    EXPECT_EQ (panel->getViewport().getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId), Theme::scrollbarThumb());
     EXPECT_NE (Theme::darkPalette().ink, Theme::lightPalette().ink);
     const auto light = rackhold::test::renderComponent (*panel, "snapshots-panel-light");
 
@@ -609,4 +610,15 @@ TEST_F (SnapshotsPanelTest, FollowsTheTheme)
     EXPECT_GT (inkBrightness (dark), 0.2f);
     EXPECT_LT (inkBrightness (light), -0.2f);
     EXPECT_NE (dark.getPixelAt (12, 44 + 80), light.getPixelAt (12, 44 + 80));
+}
+
+TEST_F (SnapshotsPanelTest, ScrollBarThumbWearsTheThemeInk)
+{
+    Theme::setMode (Theme::ThemeMode::dark);
+
+    for (int i = 0; i < 3; ++i)
+        addFullSnapshot (model);
+
+    model.notifyListeners();
+    rackhold::test::expectThumbInTheThemeInk (*panel, panel->getViewport(), "snapshots-panel-overflow-");
 }
