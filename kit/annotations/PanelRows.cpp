@@ -328,7 +328,17 @@ void layOutPanelViewport (juce::Rectangle<int> panelBounds, juce::Viewport& view
     auto area = panelBounds;
     area.removeFromTop (juce::jmin (area.getHeight(), PanelHeaderMetrics::height));
     viewport.setBounds (area);
-    content.setSize (panelBounds.getWidth(), content.getHeight());
+    fitPanelListToViewport (viewport, content);
+}
+
+void fitPanelListToViewport (juce::Viewport& viewport, juce::Component& content)
+{
+    // A narrower list may wrap into more lines and so grow, but never shrink: the bar that made
+    // it narrower stays, and the list settles after one more pass.
+    const auto visibleWidth = viewport.getMaximumVisibleWidth();
+
+    if (content.getWidth() != visibleWidth)
+        content.setSize (visibleWidth, content.getHeight());
 }
 
 void restylePanelViewport (juce::Component& panel, juce::Viewport& viewport, juce::Component& content)
