@@ -79,7 +79,8 @@ void LayersPanel::Content::rebuildRows()
             appendItemRow (s->note.isNotEmpty() ? s->note : formatStrokeRange (s->points), nullptr, s);
     }
 
-    // Resizing calls back into this function; the nested call builds the same rows.
+    // Resizing calls back into this function, and so does the change of width when the new
+    // height brings or removes the scroll bar: the rows end up laid out for the final width.
     setSize (juce::jmax (1, getWidth()), juce::jmax (1, rowsBottom()));
 
     const auto mouse = getMouseXYRelative();
@@ -105,6 +106,11 @@ void LayersPanel::Content::updateIcons()
 void LayersPanel::Content::resized()
 {
     rebuildRows();
+}
+
+void LayersPanel::Content::parentSizeChanged()
+{
+    fitPanelListToViewport (owner.viewport, *this);
 }
 
 void LayersPanel::Content::paint (juce::Graphics& g)

@@ -67,6 +67,8 @@ public:
         void mouseDoubleClick (const juce::MouseEvent&) override;
         void paint (juce::Graphics&) override;
         void resized() override;
+        /** The viewport's visible width changed (the scroll bar came or went): fit to it. */
+        void parentSizeChanged() override;
 
     private:
         void appendItemRow (const juce::String& text, Measurement* measurement, Stroke* stroke);

@@ -306,11 +306,21 @@ void drawPanelHeaderIcon (juce::Graphics& g, const juce::Drawable& icon, juce::R
     drawPanelIcon (g, icon, bounds.toFloat(), hovered ? 1.0f : PanelHeaderMetrics::idleIconOpacity);
 }
 
+namespace
+{
+    // The look-and-feel asks the scroll bar itself for its thumb colour, never the viewport
+    // around it, so the colour has to sit on the bar.
+    void applyThumbColour (juce::Viewport& viewport)
+    {
+        viewport.getVerticalScrollBar().setColour (juce::ScrollBar::thumbColourId, Theme::scrollbarThumb());
+    }
+}
+
 void setUpPanelViewport (juce::Viewport& viewport, juce::Component& content)
 {
     viewport.setViewedComponent (&content, false);
     viewport.setScrollBarsShown (true, false, false, false);
-    viewport.setColour (juce::ScrollBar::thumbColourId, Theme::scrollbarThumb());
+    applyThumbColour (viewport);
 }
 
 void layOutPanelViewport (juce::Rectangle<int> panelBounds, juce::Viewport& viewport, juce::Component& content)
@@ -318,12 +328,22 @@ void layOutPanelViewport (juce::Rectangle<int> panelBounds, juce::Viewport& view
     auto area = panelBounds;
     area.removeFromTop (juce::jmin (area.getHeight(), PanelHeaderMetrics::height));
     viewport.setBounds (area);
-    content.setSize (panelBounds.getWidth(), content.getHeight());
+    fitPanelListToViewport (viewport, content);
+}
+
+void fitPanelListToViewport (juce::Viewport& viewport, juce::Component& content)
+{
+    // A narrower list may wrap into more lines and so grow, but never shrink: the bar that made
+    // it narrower stays, and the list settles after one more pass.
+    const auto visibleWidth = viewport.getMaximumVisibleWidth();
+
+    if (content.getWidth() != visibleWidth)
+        content.setSize (visibleWidth, content.getHeight());
 }
 
 void restylePanelViewport (juce::Component& panel, juce::Viewport& viewport, juce::Component& content)
 {
-    viewport.setColour (juce::ScrollBar::thumbColourId, Theme::scrollbarThumb());
+    applyThumbColour (viewport);
     content.repaint();
     panel.repaint();
 }

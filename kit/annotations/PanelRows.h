@@ -161,9 +161,15 @@ void drawPanelHeaderIcon (juce::Graphics& g, const juce::Drawable& icon, juce::R
     needed and none across, in the theme's thumb colour. */
 void setUpPanelViewport (juce::Viewport& viewport, juce::Component& content);
 
-/** Gives the viewport the panel less its header and makes the list as wide as the panel (the
-    list keeps its height; the caller rebuilds its rows next). */
+/** Gives the viewport the panel less its header and fits the list to it as
+    fitPanelListToViewport does (the list keeps its height; the caller rebuilds its rows next). */
 void layOutPanelViewport (juce::Rectangle<int> panelBounds, juce::Viewport& viewport, juce::Component& content);
+
+/** Makes the list as wide as the viewport shows it: the viewport's width, less the scroll bar
+    while one is shown, so that no row reaches under the bar. The list keeps its height; its
+    resized() lays the rows out again. A list calls it whenever the viewport's visible area
+    changes size, that is when the scroll bar appears or goes. */
+void fitPanelListToViewport (juce::Viewport& viewport, juce::Component& content);
 
 /** After a theme change: gives the viewport's scroll bar the new thumb colour and repaints the
     list and the panel. */

@@ -195,6 +195,11 @@ void SnapshotsPanel::Content::resized()
     rebuildRows();
 }
 
+void SnapshotsPanel::Content::parentSizeChanged()
+{
+    fitPanelListToViewport (owner.viewport, *this);
+}
+
 //==============================================================================
 void SnapshotsPanel::Content::paint (juce::Graphics& g)
 {

@@ -79,6 +79,8 @@ public:
         void mouseDoubleClick (const juce::MouseEvent& e) override;
         void paint (juce::Graphics& g) override;
         void resized() override;
+        /** The viewport's visible width changed (the scroll bar came or went): fit to it. */
+        void parentSizeChanged() override;
 
     private:
         void addRow (int kind, const juce::String& text, int itemIndex);

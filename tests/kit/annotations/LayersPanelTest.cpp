@@ -4,6 +4,7 @@
 #include "kit/annotations/LayersPanel.h"
 #include "kit/SyntheticMouse.h"
 #include "kit/ThemeFixture.h"
+#include "kit/annotations/PanelListChecks.h"
 #include "app/ViewPixels.h"
 
 namespace
@@ -64,6 +65,7 @@ namespace
         float middleOf (int i)                   { return (float) row (i).y + (float) row (i).height * 0.5f; }
 
         AnnotationModel model;
+        rackhold::test::WideScrollBarLook wideScrollBarLook;   // outlives the panel that may wear it
         std::unique_ptr<LayersPanel> panel;
     };
 
@@ -415,4 +417,96 @@ TEST_F (LayersPanelTest, PaintsHeaderHeadingsAndRowsInTheThemeColours)
         const auto rowFill = Theme::panelFill().overlaidWith (Theme::rowFill());
         EXPECT_TRUE (rackhold::test::coloursNear (image.getPixelAt (5, 44 + 22 + 22), rowFill));
     }
+}
+
+TEST_F (LayersPanelTest, ScrollBarThumbWearsTheThemeInk)
+{
+    for (int i = 0; i < 8; ++i)
+        addMeasurement (100.0f + (float) i);
+
+    model.notifyListeners();
+    rackhold::test::expectThumbInTheThemeInk (*panel, panel->getViewport(), "layers-panel-overflow-");
+}
+
+TEST_F (LayersPanelTest, RowsEndAtTheVisibleRightEdgeAndFollowTheScrollBar)
+{
+    auto& viewport = panel->getViewport();
+    const auto rowFill = Theme::panelFill().overlaidWith (Theme::rowFill());
+    int deleted = 0;
+    panel->onItemDeleted = [&] { ++deleted; };
+
+    for (auto* look : { (juce::LookAndFeel*) nullptr, (juce::LookAndFeel*) &wideScrollBarLook })
+    {
+        panel->setLookAndFeel (look);
+        const auto barWidth = look == nullptr ? 8 : 18;
+        const auto lookName = juce::String (barWidth) + "px-bar";
+        ASSERT_EQ (viewport.getScrollBarThickness(), barWidth);
+
+        // a note that takes one line across the whole panel but two beside the bar (28 + 42
+        // pixels of each row are not text)
+        juce::String note ("i");
+
+        while (panelRowTextWidth (note, 11.0f, true) <= (float) (panelWidth - barWidth - 70))
+            note << "i";
+
+        ASSERT_LE (panelRowTextWidth (note, 11.0f, true), (float) (panelWidth - 70));
+
+        const auto expectListWidth = [&] (bool barShown, const juce::String& when)
+        {
+            rackhold::test::expectListBesideTheBar (viewport, content(), barShown, when + ", " + lookName);
+            EXPECT_EQ (content().getRows().getLast().lines.size(), barShown ? 2 : 1) << when << ", " << lookName;
+        };
+
+        // 22 + 7 x 44 = 330 pixels fit the 356 of the list, the eighth row brings the bar
+        model.measurements.clear();
+
+        for (int n = 1; n <= 8; ++n)
+        {
+            addMeasurement (100.0f * (float) n, n == 8 ? note : juce::String());
+            model.notifyListeners();
+            expectListWidth (n == 8, juce::String (n) + " rows");
+        }
+
+        const auto visibleRight = viewport.getMaximumVisibleWidth();
+        const auto rowMiddle = middleOf (1);
+
+        // every zone is measured from the visible right edge, the whole delete slot included
+        struct Case { float x; int zone; };
+
+        for (const auto c : { Case { (float) visibleRight - 23.5f, PanelRowZone::remove },
+                              Case { (float) visibleRight - 0.5f, PanelRowZone::remove },
+                              Case { (float) visibleRight - 6.0f, PanelRowZone::remove },
+                              Case { (float) visibleRight - 30.0f, PanelRowZone::eye },
+                              Case { (float) visibleRight - 24.0f, PanelRowZone::eye },
+                              Case { (float) visibleRight - 42.0f, PanelRowZone::none } })
+        {
+            EXPECT_EQ (viewport.getComponentAt (juce::Point<float> (c.x, rowMiddle).toInt()), &content()) << c.x << ", " << lookName;
+            content().mouseMove (mouseAt (content(), { c.x, rowMiddle }));
+            EXPECT_EQ (content().getHoverZone(), c.zone) << c.x << ", " << lookName;
+        }
+
+        content().mouseExit (mouseAt (content(), {}));
+        const auto image = rackhold::test::renderComponent (*panel, "layers-panel-overflow-" + lookName);
+        const auto top = 44 + row (1).y;
+        rackhold::test::expectRowEndsAt (image, visibleRight, top, top + row (1).height, rowFill, Theme::panelFill());
+        rackhold::test::expectIconAt (image, *Icons::closeCircle (Theme::textBody()),
+                                      { visibleRight - 20, top + 16, 12, 12 }, 0.55f, rowFill);
+
+        // the bar goes and comes back as the list grows and shrinks
+        panel->setSize (panelWidth, 500);
+        expectListWidth (false, "taller panel");
+        panel->setSize (panelWidth, 400);
+        expectListWidth (true, "panel as before");
+
+        // pressed at the right of its delete button, the row goes, and the bar with it
+        content().mouseDown (pressAt (content(), { (float) visibleRight - 6.0f, rowMiddle }));
+        EXPECT_EQ (model.measurements.size(), 7) << lookName;
+        expectListWidth (false, "7 rows after a deletion");
+
+        const auto wide = rackhold::test::renderComponent (*panel, "layers-panel-fits-" + lookName);
+        rackhold::test::expectRowEndsAt (wide, panelWidth, top, top + row (1).height, rowFill, Theme::panelFill());
+    }
+
+    EXPECT_EQ (deleted, 2);
+    panel->setLookAndFeel (nullptr);
 }

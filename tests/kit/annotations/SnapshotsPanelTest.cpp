@@ -2,7 +2,9 @@
 #include "app/ViewPixels.h"
 #include "kit/SyntheticMouse.h"
 #include "kit/ThemeFixture.h"
+#include "kit/annotations/PanelListChecks.h"
 #include "kit/annotations/SnapshotsPanel.h"
+#include "kit/Icons.h"
 
 namespace
 {
@@ -69,6 +71,7 @@ namespace
 
         AnnotationModel model;
         CountingModelListener listener;
+        rackhold::test::WideScrollBarLook wideScrollBarLook;   // outlives the panel that may wear it
         std::unique_ptr<SnapshotsPanel> panel;
 
         // Pointer x of each zone of a row of the panel's width.
@@ -583,11 +586,11 @@ TEST_F (SnapshotsPanelTest, FollowsTheTheme)
     Theme::setMode (Theme::ThemeMode::dark);
     addFullSnapshot (model);
     model.notifyListeners();
-    EXPECT_EQ (panel->getViewport().findColour (juce::ScrollBar::thumbColourId), Theme::scrollbarThumb());
+    EXPECT_EQ (panel->getViewport().getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId), Theme::scrollbarThumb());
     const auto dark = rackhold::test::renderComponent (*panel, "snapshots-panel-dark");
 
     Theme::setMode (Theme::ThemeMode::light);
-    EXPECT_EQ (panel->getViewport().findColour (juce::ScrollBar::thumbColourId), Theme::scrollbarThumb());
+    EXPECT_EQ (panel->getViewport().getVerticalScrollBar().findColour (juce::ScrollBar::thumbColourId), Theme::scrollbarThumb());
     EXPECT_NE (Theme::darkPalette().ink, Theme::lightPalette().ink);
     const auto light = rackhold::test::renderComponent (*panel, "snapshots-panel-light");
 
@@ -609,4 +612,86 @@ TEST_F (SnapshotsPanelTest, FollowsTheTheme)
     EXPECT_GT (inkBrightness (dark), 0.2f);
     EXPECT_LT (inkBrightness (light), -0.2f);
     EXPECT_NE (dark.getPixelAt (12, 44 + 80), light.getPixelAt (12, 44 + 80));
+}
+
+TEST_F (SnapshotsPanelTest, ScrollBarThumbWearsTheThemeInk)
+{
+    Theme::setMode (Theme::ThemeMode::dark);
+
+    for (int i = 0; i < 3; ++i)
+        addFullSnapshot (model);
+
+    model.notifyListeners();
+    rackhold::test::expectThumbInTheThemeInk (*panel, panel->getViewport(), "snapshots-panel-overflow-");
+}
+
+TEST_F (SnapshotsPanelTest, RowsEndAtTheVisibleRightEdgeAndFollowTheScrollBar)
+{
+    Theme::setMode (Theme::ThemeMode::dark);
+    auto& viewport = panel->getViewport();
+    const auto groupFill = Theme::panelFill().overlaidWith (Theme::rowFill());
+    int deleted = 0;
+    panel->onSnapshotDeleted = [&] { ++deleted; };
+
+    for (auto* look : { (juce::LookAndFeel*) nullptr, (juce::LookAndFeel*) &wideScrollBarLook })
+    {
+        panel->setLookAndFeel (look);
+        const auto barWidth = look == nullptr ? 8 : 18;
+        const auto lookName = juce::String (barWidth) + "px-bar";
+        ASSERT_EQ (viewport.getScrollBarThickness(), barWidth);
+
+        const auto expectListWidth = [&] (bool barShown, const juce::String& when)
+        {
+            rackhold::test::expectListBesideTheBar (viewport, content(), barShown, when + ", " + lookName);
+        };
+
+        // a group of six rows is 154 pixels high: two fit the 356 of the list, the third brings the bar
+        model.snapshots.clear();
+
+        for (int n = 1; n <= 3; ++n)
+        {
+            addFullSnapshot (model);
+            model.notifyListeners();
+            expectListWidth (n == 3, juce::String (n) + " snapshots");
+        }
+
+        const auto visibleRight = viewport.getMaximumVisibleWidth();
+
+        // every zone of the heading row is measured from the visible right edge
+        const struct { float x; int zone; } cases[] = {
+            { (float) visibleRight - 23.5f, PanelRowZone::remove },
+            { (float) visibleRight - 0.5f, PanelRowZone::remove },
+            { (float) visibleRight - 30.0f, PanelRowZone::eye },
+            { (float) visibleRight - 50.0f, PanelRowZone::download },
+            { (float) visibleRight - 60.0f, PanelRowZone::none },
+        };
+
+        for (const auto& c : cases)
+        {
+            EXPECT_EQ (viewport.getComponentAt (inRow (0, c.x).toInt()), &content()) << c.x << ", " << lookName;
+            content().mouseMove (rackhold::test::mouseAt (content(), inRow (0, c.x)));
+            EXPECT_EQ (content().getHoverZone(), c.zone) << c.x << ", " << lookName;
+        }
+
+        content().mouseExit (rackhold::test::mouseAt (content(), {}));
+        const auto image = rackhold::test::renderComponent (*panel, "snapshots-panel-overflow-" + lookName);
+        rackhold::test::expectRowEndsAt (image, visibleRight, 44, 44 + 154, groupFill, Theme::panelFill());
+        rackhold::test::expectIconAt (image, *Icons::closeCircle (Theme::textBody()),
+                                      { visibleRight - 20, 44 + 16, 12, 12 }, 0.55f, groupFill);
+
+        panel->setSize (panelWidth, 600);
+        expectListWidth (false, "taller panel");
+        panel->setSize (panelWidth, 400);
+        expectListWidth (true, "panel as before");
+
+        content().mouseDown (pressAt (content(), inRow (0, (float) visibleRight - 6.0f)));
+        EXPECT_EQ (model.snapshots.size(), 2) << lookName;
+        expectListWidth (false, "2 snapshots after a deletion");
+
+        const auto wide = rackhold::test::renderComponent (*panel, "snapshots-panel-fits-" + lookName);
+        rackhold::test::expectRowEndsAt (wide, panelWidth, 44, 44 + 154, groupFill, Theme::panelFill());
+    }
+
+    EXPECT_EQ (deleted, 2);
+    panel->setLookAndFeel (nullptr);
 }
