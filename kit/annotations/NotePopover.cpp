@@ -42,7 +42,8 @@ namespace
     }
 }
 
-NotePopover::NotePopover()
+NotePopover::NotePopover (AnnotationModel& documentToEdit)
+    : document (documentToEdit)
 {
     setVisible (false);
     setSize (width, height);
@@ -79,14 +80,20 @@ NotePopover::~NotePopover()
 }
 
 //==============================================================================
-template <typename Record>
-void NotePopover::showFor (Record*& target, Record& record, const juce::String& newTitle,
+template <typename Record, typename TitleOf>
+void NotePopover::showFor (TargetKind kind, const juce::OwnedArray<Record>& records, Record* record, TitleOf titleOf,
                            juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
+    // The record is found again by its id on every edit: one the document does not hold, or
+    // holds behind an earlier record with the same id, would take no edit or another's.
+    if (record == nullptr || AnnotationModel::findFirst (records, record->id) != record)
+        return;
+
     releaseTarget();
-    target = &record;
-    title = newTitle;
-    editor.setText (record.note, false);
+    targetKind = kind;
+    targetId = record->id;
+    title = titleOf (*record);
+    editor.setText (record->note, false);
     placeNear (anchor, area);
     setVisible (true);
     editor.grabKeyboardFocus();
@@ -94,26 +101,25 @@ void NotePopover::showFor (Record*& target, Record& record, const juce::String& 
 
 void NotePopover::showForMeasurement (Measurement* measurement, juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
-    if (measurement != nullptr)
-        showFor (measurementTarget, *measurement, formatFrequencyHz (measurement->freq), anchor, area);
+    showFor (TargetKind::measurement, document.measurements, measurement,
+             [] (const Measurement& m) { return formatFrequencyHz (m.freq); }, anchor, area);
 }
 
 void NotePopover::showForBand (Band* band, juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
-    if (band != nullptr)
-        showFor (bandTarget, *band, bandTitle (*band), anchor, area);
+    showFor (TargetKind::band, document.bands, band, bandTitle, anchor, area);
 }
 
 void NotePopover::showForStroke (Stroke* stroke, juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
-    if (stroke != nullptr)
-        showFor (strokeTarget, *stroke, formatStrokeRange (stroke->points), anchor, area);
+    showFor (TargetKind::stroke, document.strokes, stroke,
+             [] (const Stroke& s) { return formatStrokeRange (s.points); }, anchor, area);
 }
 
 void NotePopover::showForSnapshot (Snapshot* snapshot, juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
-    if (snapshot != nullptr)
-        showFor (snapshotTarget, *snapshot, "Snapshot", anchor, area);
+    showFor (TargetKind::snapshot, document.snapshots, snapshot,
+             [] (const Snapshot&) { return juce::String ("Snapshot"); }, anchor, area);
 }
 
 void NotePopover::placeNear (juce::Point<int> anchor, const juce::Rectangle<int>& area)
@@ -163,20 +169,32 @@ void NotePopover::releaseTarget()
     // card closes or switches records would otherwise be reported to no record at all.
     writeNote();
 
-    measurementTarget = nullptr;
-    bandTarget = nullptr;
-    strokeTarget = nullptr;
-    snapshotTarget = nullptr;
+    targetKind = TargetKind::none;
+    targetId = juce::Uuid::null();
+}
+
+juce::String* NotePopover::findTargetNote() const
+{
+    // Any view, an undo or the host may have removed or rebuilt the records since the last
+    // look: only the document knows whether the record is still there, and where.
+    const auto noteOf = [] (auto* record) { return record != nullptr ? &record->note : nullptr; };
+
+    switch (targetKind)
+    {
+        case TargetKind::measurement: return noteOf (AnnotationModel::findFirst (document.measurements, targetId));
+        case TargetKind::band:        return noteOf (AnnotationModel::findFirst (document.bands, targetId));
+        case TargetKind::stroke:      return noteOf (AnnotationModel::findFirst (document.strokes, targetId));
+        case TargetKind::snapshot:    return noteOf (AnnotationModel::findFirst (document.snapshots, targetId));
+        case TargetKind::none:        break;
+    }
+
+    return nullptr;
 }
 
 void NotePopover::writeNote()
 {
-    const auto text = editor.getText();
-
-    if (measurementTarget != nullptr)    measurementTarget->note = text;
-    else if (bandTarget != nullptr)      bandTarget->note = text;
-    else if (strokeTarget != nullptr)    strokeTarget->note = text;
-    else if (snapshotTarget != nullptr)  snapshotTarget->note = text;
+    if (auto* note = findTargetNote())
+        *note = editor.getText();
 }
 
 void NotePopover::checkFocusAfterLoss()
@@ -186,25 +204,15 @@ void NotePopover::checkFocusAfterLoss()
 }
 
 //==============================================================================
-bool NotePopover::isShowingMeasurement (const juce::Uuid& id) const
+bool NotePopover::isShowing (TargetKind kind, const juce::Uuid& id) const
 {
-    return isVisible() && measurementTarget != nullptr && measurementTarget->id == id;
+    return isVisible() && targetKind == kind && targetId == id && findTargetNote() != nullptr;
 }
 
-bool NotePopover::isShowingBand (const juce::Uuid& id) const
-{
-    return isVisible() && bandTarget != nullptr && bandTarget->id == id;
-}
-
-bool NotePopover::isShowingStroke (const juce::Uuid& id) const
-{
-    return isVisible() && strokeTarget != nullptr && strokeTarget->id == id;
-}
-
-bool NotePopover::isShowingSnapshot (const juce::Uuid& id) const
-{
-    return isVisible() && snapshotTarget != nullptr && snapshotTarget->id == id;
-}
+bool NotePopover::isShowingMeasurement (const juce::Uuid& id) const  { return isShowing (TargetKind::measurement, id); }
+bool NotePopover::isShowingBand (const juce::Uuid& id) const         { return isShowing (TargetKind::band, id); }
+bool NotePopover::isShowingStroke (const juce::Uuid& id) const       { return isShowing (TargetKind::stroke, id); }
+bool NotePopover::isShowingSnapshot (const juce::Uuid& id) const     { return isShowing (TargetKind::snapshot, id); }
 
 juce::Rectangle<int> NotePopover::getPanelBounds() const
 {

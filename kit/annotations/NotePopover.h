@@ -3,22 +3,27 @@
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
 #include "kit/Theme.h"
-#include "kit/annotations/AnnotationRecords.h"
+#include "kit/annotations/AnnotationModel.h"
 
-/** A floating card that edits the free-text note of one annotation record.
+/** A floating card that edits the free-text note of one record of an annotation document.
 
-    The host adds it to a parent, shows it for a record next to the point the user double-clicked
-    and keeps the record alive while it is shown: the pop-over holds a plain pointer and writes
-    every edit straight into the record's note, without notifying the document or saving an undo
-    state. It goes away on its close button, on Escape, or when the keyboard focus leaves it.
-    A host that removes the edited record first calls hide (isShowingMeasurement and its sisters
-    tell whether a record is the one being edited).
+    The host adds it to a parent and shows it for a record next to the point the user
+    double-clicked. Every edit goes straight into the record's note, without notifying the
+    document or saving an undo state. It goes away on its close button, on Escape, or when the
+    keyboard focus leaves it.
+
+    The pop-over remembers the record by its kind and id and looks it up in the document (the
+    first record of that kind with that id, as the other views do) whenever it reads or writes
+    it, so a record may leave the document while it is shown, whatever removes it: from then on
+    nothing is written and isShowingMeasurement and its sisters answer false. A record the
+    document gives back under the same id (undo, redo, reading the document again) takes the
+    edits again. The document must outlive the pop-over.
 */
 class NotePopover : public juce::Component,
                     public Theme::Listener
 {
 public:
-    NotePopover();
+    explicit NotePopover (AnnotationModel& document);
     ~NotePopover() override;
 
     /** Called by dismiss (close button, Escape, focus leaving), after onHidden. */
@@ -26,8 +31,10 @@ public:
     /** Called by hide and dismiss when the pop-over had been visible. */
     std::function<void()> onHidden;
 
-    /** Each shows the card for the record (ignored when null). The anchor and the area are in
-        the parent's coordinates: the point the card belongs to, and the region it stays within. */
+    /** Each shows the card for the record. Ignored like a null record: one that is not in the
+        document, or that an earlier record of its kind with the same id hides (it could never be
+        found again). The anchor and the area are in the parent's coordinates: the point the
+        card belongs to, and the region it stays within. */
     void showForMeasurement (Measurement* measurement, juce::Point<int> anchor, const juce::Rectangle<int>& area);
     void showForBand (Band* band, juce::Point<int> anchor, const juce::Rectangle<int>& area);
     void showForStroke (Stroke* stroke, juce::Point<int> anchor, const juce::Rectangle<int>& area);
@@ -42,7 +49,8 @@ public:
     /** hide, then onDismissed (whether or not it had been visible). */
     void dismiss();
 
-    /** True while visible and editing the record of that kind with this id. */
+    /** True while visible and editing the record of that kind with this id, as long as the
+        document still holds it. */
     bool isShowingMeasurement (const juce::Uuid& id) const;
     bool isShowingBand (const juce::Uuid& id) const;
     bool isShowingStroke (const juce::Uuid& id) const;
@@ -62,23 +70,28 @@ public:
     void themeChanged() override;
 
 private:
-    /** The show operations' common part: makes the record the one edited (target is the member
-        pointer of its kind) under that title. */
-    template <typename Record>
-    void showFor (Record*& target, Record& record, const juce::String& newTitle,
+    enum class TargetKind { none, measurement, band, stroke, snapshot };
+
+    /** The show operations' common part: makes the record of that kind the one edited, under
+        that title, unless the document could not find it again by its id. */
+    template <typename Record, typename TitleOf>
+    void showFor (TargetKind kind, const juce::OwnedArray<Record>& records, Record* record, TitleOf titleOf,
                   juce::Point<int> anchor, const juce::Rectangle<int>& area);
+    /** The note of the record being edited, looked up in the document; nullptr when none is
+        edited or the document no longer holds it. */
+    juce::String* findTargetNote() const;
+    bool isShowing (TargetKind kind, const juce::Uuid& id) const;
     /** Writes the editor's text into the record being edited, then forgets the record. */
     void releaseTarget();
     void writeNote();
     void checkFocusAfterLoss();
 
+    AnnotationModel& document;
     juce::DrawableButton closeButton { "Close", juce::DrawableButton::ImageFitted };
     juce::TextEditor editor;
     juce::Image shadowImage;
-    Measurement* measurementTarget = nullptr;
-    Band* bandTarget = nullptr;
-    Stroke* strokeTarget = nullptr;
-    Snapshot* snapshotTarget = nullptr;
+    TargetKind targetKind = TargetKind::none;
+    juce::Uuid targetId = juce::Uuid::null();
     juce::String title;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotePopover)

@@ -1,9 +1,15 @@
+#include <tuple>
 #include <gtest/gtest.h>
 #include "app/ViewPixels.h"
+#include "kit/SyntheticMouse.h"
 #include "kit/TestWindow.h"
 #include "kit/ThemeFixture.h"
+#include "kit/annotations/AnnotationLayer.h"
 #include "kit/annotations/AnnotationModel.h"
+#include "kit/annotations/LayersPanel.h"
+#include "kit/annotations/MeasurementBubbleLayer.h"
 #include "kit/annotations/NotePopover.h"
+#include "kit/annotations/SnapshotsPanel.h"
 #include "support/MessageLoop.h"
 
 namespace
@@ -42,6 +48,24 @@ namespace
         int calls = 0;
     };
 
+    /** A new record at the end of the document's array of its kind. */
+    template <typename Record>
+    Record& addTo (juce::OwnedArray<Record>& records, const juce::String& note = {})
+    {
+        auto* record = records.add (new Record());
+        record->note = note;
+        return *record;
+    }
+
+    /** Types the text into the editor key by key; the editor reports the change later. */
+    void typeInto (juce::TextEditor& editor, const juce::String& text)
+    {
+        editor.moveCaretToEnd();
+
+        for (auto character : text)
+            editor.keyPressed (juce::KeyPress (character, 0, character));
+    }
+
     /** Runs the message loop until everything posted so far has been delivered. */
     void deliverPostedMessages()
     {
@@ -50,7 +74,7 @@ namespace
         ASSERT_TRUE (rackhold::test::runLoopUntil ([delivered] { return *delivered; }));
     }
 
-    /** A window holding a pop-over and another component that takes the keyboard focus. */
+    /** A window holding a pop-over over its document and another component that takes the keyboard focus. */
     struct FocusHost : juce::Component
     {
         FocusHost()
@@ -69,16 +93,21 @@ namespace
             return rackhold::test::runLoopUntil ([this] { return editorOf (popover).hasKeyboardFocus (false); });
         }
 
+        AnnotationModel model;
         juce::TextEditor other;
-        NotePopover popover;
+        NotePopover popover { model };
     };
 
-    class NotePopoverTest : public rackhold::test::ThemeFixture {};
+    class NotePopoverTest : public rackhold::test::ThemeFixture
+    {
+    protected:
+        AnnotationModel document;
+    };
 }
 
 TEST_F (NotePopoverTest, StartsHiddenWithItsFixedLayout)
 {
-    NotePopover popover;
+    NotePopover popover { document };
 
     EXPECT_FALSE (popover.isVisible());
     EXPECT_TRUE (popover.getTitle().isEmpty());
@@ -105,32 +134,28 @@ TEST_F (NotePopoverTest, StartsHiddenWithItsFixedLayout)
 
 TEST_F (NotePopoverTest, TitleNamesTheRecordAndTheEditorHoldsItsNote)
 {
-    Measurement measurement;
+    auto& measurement = addTo (document.measurements, "kick");
     measurement.freq = 440.7f;
-    measurement.note = "kick";
 
-    const auto band = [] (Band::Type type, float v1, float v2)
+    const auto band = [this] (Band::Type type, float v1, float v2) -> Band&
     {
-        Band b;
+        auto& b = addTo (document.bands, "band note");
         b.type = type;
         b.value1 = v1;
         b.value2 = v2;
-        b.note = "band note";
         return b;
     };
-    auto levelBand = band (Band::Type::volume, -12.4f, 3.6f);
-    auto narrowBand = band (Band::Type::frequency, 1000.0f, 1000.005f);
-    auto wideBand = band (Band::Type::frequency, 200.0f, 5000.0f);
+    auto& levelBand = band (Band::Type::volume, -12.4f, 3.6f);
+    auto& narrowBand = band (Band::Type::frequency, 1000.0f, 1000.005f);
+    auto& wideBand = band (Band::Type::frequency, 200.0f, 5000.0f);
 
-    Stroke stroke;
+    auto& stroke = addTo (document.strokes, "ridge");
     stroke.points = { juce::Point<float> (2500.0f, 0.0f), juce::Point<float> (100.0f, -3.0f) };
-    stroke.note = "ridge";
-    Stroke pointless;
+    auto& pointless = addTo (document.strokes);
 
-    Snapshot snapshot;
-    snapshot.note = "mix A";
+    auto& snapshot = addTo (document.snapshots, "mix A");
 
-    NotePopover popover;
+    NotePopover popover { document };
     const struct { std::function<void()> show; const char* title; juce::String note; } cases[] = {
         { [&] { popover.showForMeasurement (&measurement, anchor, screenArea); }, "440 Hz", measurement.note },
         { [&] { popover.showForBand (&levelBand, anchor, screenArea); }, "-12 - 4 dB", levelBand.note },
@@ -157,20 +182,43 @@ TEST_F (NotePopoverTest, TitleNamesTheRecordAndTheEditorHoldsItsNote)
     EXPECT_EQ (pointless.note, "");
 }
 
-TEST_F (NotePopoverTest, NullRecordsAreIgnored)
+TEST_F (NotePopoverTest, NullRecordsAndRecordsTheDocumentCannotFindAreIgnored)
 {
-    NotePopover popover;
+    NotePopover popover { document };
     Reports reports (popover);
+
+    Measurement outsideAnyDocument;
+    AnnotationModel otherDocument;
+    auto& ofAnotherDocument = addTo (otherDocument.bands);
+    Snapshot snapshotOutsideAnyDocument;
+    // Records read from a document without ids share one; the first of them is the one found.
+    auto& first = addTo (document.strokes, "first");
+    auto& behindTheFirst = addTo (document.strokes, "second");
+    behindTheFirst.id = first.id;
 
     popover.showForMeasurement (nullptr, anchor, screenArea);
     popover.showForBand (nullptr, anchor, screenArea);
     popover.showForStroke (nullptr, anchor, screenArea);
     popover.showForSnapshot (nullptr, anchor, screenArea);
+    popover.showForMeasurement (&outsideAnyDocument, anchor, screenArea);
+    popover.showForBand (&ofAnotherDocument, anchor, screenArea);
+    popover.showForStroke (&behindTheFirst, anchor, screenArea);
+    popover.showForSnapshot (&snapshotOutsideAnyDocument, anchor, screenArea);
 
     EXPECT_FALSE (popover.isVisible());
     EXPECT_TRUE (popover.getTitle().isEmpty());
     EXPECT_EQ (popover.getPosition(), juce::Point<int>());
     EXPECT_TRUE (reports.events.isEmpty());
+
+    // Nor does an ignored record take the place of the one being edited.
+    popover.showForStroke (&first, anchor, screenArea);
+    popover.showForStroke (&behindTheFirst, anchor, screenArea);
+    popover.showForMeasurement (&outsideAnyDocument, anchor, screenArea);
+    EXPECT_TRUE (popover.isShowingStroke (first.id));
+    EXPECT_EQ (editorOf (popover).getText(), "first");
+    popover.dismiss();
+    EXPECT_EQ (first.note, "first");
+    EXPECT_EQ (behindTheFirst.note, "second");
 }
 
 TEST_F (NotePopoverTest, PlacementKeepsTheCardAboveTheAnchorAndInsideTheArea)
@@ -184,14 +232,14 @@ TEST_F (NotePopoverTest, PlacementKeepsTheCardAboveTheAnchorAndInsideTheArea)
         { { 50, 50 }, { 0, 0, 100, 100 }, { -12, -76 } },     // too small: the upper limits win
     };
 
-    NotePopover popover;
+    NotePopover popover { document };
+    auto& snapshot = addTo (document.snapshots);
 
     for (const auto& c : cases)
     {
         popover.placeNear (c.anchor, c.area);
         EXPECT_EQ (popover.getBounds(), juce::Rectangle<int> (c.topLeft.x, c.topLeft.y, 248, 188)) << c.anchor.toString();
 
-        Snapshot snapshot;
         popover.showForSnapshot (&snapshot, c.anchor, c.area);
         EXPECT_EQ (popover.getPosition(), c.topLeft) << c.anchor.toString();
         popover.hide();
@@ -207,7 +255,7 @@ TEST_F (NotePopoverTest, EveryEditGoesStraightIntoTheNoteWithoutTellingTheDocume
     band->note = "wide";
     auto* measurement = model.measurements.add (new Measurement());
 
-    NotePopover popover;
+    NotePopover popover { model };
     popover.showForBand (band, anchor, screenArea);
     auto& editor = editorOf (popover);
     editor.moveCaretToEnd();
@@ -246,19 +294,13 @@ TEST_F (NotePopoverTest, KeystrokesNotYetDeliveredReachTheNoteWhateverClosesTheP
 
     for (const auto& c : cases)
     {
-        Measurement measurement;
-        measurement.note = "kick";
-        Snapshot otherRecord;
         FocusHost host;
+        auto& measurement = addTo (host.model.measurements, "kick");
+        auto& otherRecord = addTo (host.model.snapshots);
         rackhold::test::TestWindow window (host);
         ASSERT_TRUE (host.showFocused (&NotePopover::showForMeasurement, measurement)) << c.path;
 
-        auto& editor = editorOf (host.popover);
-        editor.moveCaretToEnd();
-
-        for (auto character : juce::String (" drum"))
-            editor.keyPressed (juce::KeyPress (character, 0, character));
-
+        typeInto (editorOf (host.popover), " drum");
         c.close (host, otherRecord);
         ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return ! host.popover.isShowingMeasurement (measurement.id); })) << c.path;
         deliverPostedMessages();
@@ -279,9 +321,10 @@ TEST_F (NotePopoverTest, HideAndDismissReportInOrderAndOnlyWhenItWasShowing)
 
     for (const auto& c : cases)
     {
-        NotePopover popover;
+        AnnotationModel model;
+        NotePopover popover { model };
         Reports reports (popover);
-        Measurement measurement;
+        auto& measurement = addTo (model.measurements);
 
         if (c.shown)
             popover.showForMeasurement (&measurement, anchor, screenArea);
@@ -297,14 +340,13 @@ TEST_F (NotePopoverTest, HideAndDismissReportInOrderAndOnlyWhenItWasShowing)
 
 TEST_F (NotePopoverTest, IsShowingAnswersOnlyForTheRecordBeingEdited)
 {
-    AnnotationModel model;
-    auto* band = model.bands.add (new Band());
-    auto* otherBand = model.bands.add (new Band());
-    Measurement measurement;
-    Stroke stroke;
-    Snapshot snapshot;
+    auto* band = &addTo (document.bands);
+    auto* otherBand = &addTo (document.bands);
+    auto& measurement = addTo (document.measurements);
+    auto& stroke = addTo (document.strokes);
+    auto& snapshot = addTo (document.snapshots);
 
-    NotePopover popover;
+    NotePopover popover { document };
     popover.showForBand (band, anchor, screenArea);
 
     EXPECT_TRUE (popover.isShowingBand (band->id));
@@ -330,9 +372,9 @@ TEST_F (NotePopoverTest, IsShowingAnswersOnlyForTheRecordBeingEdited)
 
 TEST_F (NotePopoverTest, CloseButtonDismissesOnce)
 {
-    NotePopover popover;
+    NotePopover popover { document };
     Reports reports (popover);
-    Snapshot snapshot;
+    auto& snapshot = addTo (document.snapshots);
     popover.showForSnapshot (&snapshot, anchor, screenArea);
 
     closeOf (popover).triggerClick();
@@ -348,7 +390,7 @@ TEST_F (NotePopoverTest, EscapeDismissesOnceAndTheFollowingFocusCheckDoesNothing
     FocusHost host;
     rackhold::test::TestWindow window (host);
     Reports reports (host.popover);
-    Measurement measurement;
+    auto& measurement = addTo (host.model.measurements);
 
     ASSERT_TRUE (host.showFocused (&NotePopover::showForMeasurement, measurement));
     auto& editor = editorOf (host.popover);
@@ -367,7 +409,7 @@ TEST_F (NotePopoverTest, FocusMovingElsewhereDismissesOnceButMovingWithinDoesNot
     FocusHost host;
     rackhold::test::TestWindow window (host);
     Reports reports (host.popover);
-    Stroke stroke;
+    auto& stroke = addTo (host.model.strokes);
 
     ASSERT_TRUE (host.showFocused (&NotePopover::showForStroke, stroke));
     auto& editor = editorOf (host.popover);
@@ -392,7 +434,7 @@ TEST_F (NotePopoverTest, APendingFocusCheckIsHarmlessAfterThePopoverIsGone)
     int reportsAfterDeletion = 0;
     {
         rackhold::test::TestWindow window (*host);
-        Snapshot snapshot;
+        auto& snapshot = addTo (host->model.snapshots);
         ASSERT_TRUE (host->showFocused (&NotePopover::showForSnapshot, snapshot));
 
         host->other.grabKeyboardFocus();   // posts the check
@@ -406,9 +448,9 @@ TEST_F (NotePopoverTest, APendingFocusCheckIsHarmlessAfterThePopoverIsGone)
 
 TEST_F (NotePopoverTest, PaintsShadowCardSeparatorAndTitle)
 {
-    Measurement measurement;
+    auto& measurement = addTo (document.measurements);
     measurement.freq = 12345.0f;
-    NotePopover popover;
+    NotePopover popover { document };
     popover.showForMeasurement (&measurement, anchor, screenArea);
     popover.setTopLeftPosition (0, 0);
 
@@ -432,7 +474,7 @@ TEST_F (NotePopoverTest, PaintsShadowCardSeparatorAndTitle)
     };
     EXPECT_GT (titleInk(), 20);
 
-    Stroke pointless;
+    auto& pointless = addTo (document.strokes);
     popover.showForStroke (&pointless, anchor, screenArea);
     popover.setTopLeftPosition (0, 0);
     const auto untitled = rackhold::test::renderComponent (popover, "note-popover-untitled");
@@ -445,7 +487,7 @@ TEST_F (NotePopoverTest, PaintsShadowCardSeparatorAndTitle)
 TEST_F (NotePopoverTest, FollowsTheTheme)
 {
     Theme::setMode (Theme::ThemeMode::dark);
-    NotePopover popover;
+    NotePopover popover { document };
     auto& editor = editorOf (popover);
     EXPECT_EQ (editor.findColour (juce::TextEditor::backgroundColourId), Theme::panelFill());
     EXPECT_EQ (editor.findColour (juce::TextEditor::outlineColourId), juce::Colour (0x00000000));
@@ -460,4 +502,264 @@ TEST_F (NotePopoverTest, FollowsTheTheme)
     // The lighter theme's shadow is fainter (0.20 against 0.30 of black).
     const auto lightShadow = rackhold::test::renderComponent (popover, "note-popover-light").getPixelAt (124, 177);
     EXPECT_LT (lightShadow.getAlpha(), darkShadow.getAlpha());
+}
+
+//==============================================================================
+namespace
+{
+    /** A right click on the bubble of the measurement with that id. */
+    void rightClickBubble (MeasurementBubbleLayer& bubbles, const juce::Uuid& id)
+    {
+        for (const auto& bubble : bubbles.getBubbles())
+        {
+            if (bubble.measurementId == id)
+            {
+                bubbles.mouseDown (rackhold::test::pressAt (bubbles, bubble.bounds.getCentre(), 1,
+                                                            juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier)));
+                return;
+            }
+        }
+
+        ADD_FAILURE() << "no bubble";
+    }
+
+    /** Every record holds a note and what it takes to be read back from the document's XML;
+        the second of each kind is the one the pop-over edits, and an undo goes back to the first
+        ones alone. */
+    struct EditedDocument
+    {
+        EditedDocument()
+        {
+            addRecords ("m0", "b0", "s0", "n0");
+            model.pushUndoState();
+            std::tie (measurement, band, stroke, snapshot) = addRecords ("kick", "wide", "ridge", "mix A");
+            measurement->freq = 100.0f;   // its bubble well apart from the first one's
+        }
+
+        std::tuple<Measurement*, Band*, Stroke*, Snapshot*> addRecords (const char* measurementNote, const char* bandNote,
+                                                                       const char* strokeNote, const char* snapshotNote)
+        {
+            auto& s = addTo (model.strokes, strokeNote);
+            s.points = { juce::Point<float> (100.0f, -20.0f), juce::Point<float> (1000.0f, -30.0f) };
+            auto& n = addTo (model.snapshots, snapshotNote);
+            n.fftMagnitudes = { -30.0f, -24.0f };
+            return { &addTo (model.measurements, measurementNote), &addTo (model.bands, bandNote), &s, &n };
+        }
+
+        /** The notes of the document, kind by kind in its order. */
+        juce::StringArray notes() const
+        {
+            juce::StringArray result;
+            const auto collect = [&result] (const auto& records) { for (auto* r : records) result.add (r->note); };
+            collect (model.measurements);
+            collect (model.bands);
+            collect (model.strokes);
+            collect (model.snapshots);
+            return result;
+        }
+
+        AnnotationModel model;
+        Measurement* measurement = nullptr;
+        Band* band = nullptr;
+        Stroke* stroke = nullptr;
+        Snapshot* snapshot = nullptr;
+    };
+
+    /** The document with the pop-over and the views that delete records; the host hides the
+        pop-over when a panel reports a deletion. */
+    struct DocumentViews : EditedDocument
+    {
+        DocumentViews()
+        {
+            layers.setSize (240, 400);
+            snapshotsPanel.setSize (300, 400);
+            bubbles.setBounds (0, 0, 884, 60);
+            layers.onItemDeleted = [this] { popover.hide(); };
+            snapshotsPanel.onSnapshotDeleted = [this] { popover.hide(); };
+            model.notifyListeners();
+        }
+
+        /** Presses the delete button of the layers panel's row of that record. */
+        void deleteInLayersPanel (const void* record)
+        {
+            auto& content = layers.getContent();
+
+            for (const auto& row : content.getRows())
+            {
+                if (! row.isHeader && (row.measurement == record || row.stroke == record))
+                {
+                    content.mouseDown (rackhold::test::pressAt (content, { (float) content.getWidth() - 10.0f,
+                                                                           (float) row.y + (float) row.height * 0.5f }));
+                    return;
+                }
+            }
+
+            ADD_FAILURE() << "no row";
+        }
+
+        /** Presses the delete button of the snapshot's heading row in the snapshots panel. */
+        void deleteInSnapshotsPanel (const Snapshot* record)
+        {
+            auto& content = snapshotsPanel.getContent();
+
+            for (const auto& row : content.getRows())
+            {
+                if (row.kind == SnapshotsPanel::RowKind::snapshot && row.snapshot == record)
+                {
+                    content.mouseDown (rackhold::test::pressAt (content, { (float) content.getWidth() - 10.0f, (float) row.y + 5.0f }));
+                    return;
+                }
+            }
+
+            ADD_FAILURE() << "no row";
+        }
+
+        NotePopover popover { model };
+        ViewportRange viewport;
+        LayersPanel layers { model };
+        SnapshotsPanel snapshotsPanel { model };
+        MeasurementBubbleLayer bubbles { model, viewport };
+    };
+
+    enum class EditedKind { measurement, band, stroke, snapshot };
+
+    /** Shows the pop-over for the edited record of that kind; its id. */
+    juce::Uuid showForEdited (DocumentViews& v, EditedKind kind)
+    {
+        switch (kind)
+        {
+            case EditedKind::measurement: v.popover.showForMeasurement (v.measurement, anchor, screenArea); return v.measurement->id;
+            case EditedKind::band:        v.popover.showForBand (v.band, anchor, screenArea);               return v.band->id;
+            case EditedKind::stroke:      v.popover.showForStroke (v.stroke, anchor, screenArea);           return v.stroke->id;
+            case EditedKind::snapshot:    v.popover.showForSnapshot (v.snapshot, anchor, screenArea);       return v.snapshot->id;
+        }
+
+        return juce::Uuid::null();
+    }
+
+    bool isShowing (const NotePopover& popover, EditedKind kind, const juce::Uuid& id)
+    {
+        switch (kind)
+        {
+            case EditedKind::measurement: return popover.isShowingMeasurement (id);
+            case EditedKind::band:        return popover.isShowingBand (id);
+            case EditedKind::stroke:      return popover.isShowingStroke (id);
+            case EditedKind::snapshot:    return popover.isShowingSnapshot (id);
+        }
+
+        return false;
+    }
+}
+
+TEST_F (NotePopoverTest, ARecordThatLeftTheDocumentIsNeitherReadNorWrittenWhateverRemovedIt)
+{
+    // Each removal deletes the record before anyone is told; keystrokes typed just before are
+    // still to be reported by the editor, and the pop-over is asked about, and closed, after.
+    const struct
+    {
+        const char* path;
+        EditedKind kind;
+        std::function<void (DocumentViews&)> remove;
+        juce::StringArray notesAfter;
+        bool kept;
+    } cases[] = {
+        { "layers panel deletes a measurement", EditedKind::measurement,
+          [] (DocumentViews& v) { v.deleteInLayersPanel (v.measurement); },
+          { "m0", "b0", "wide", "s0", "ridge", "n0", "mix A" }, false },
+        { "layers panel deletes a stroke", EditedKind::stroke,
+          [] (DocumentViews& v) { v.deleteInLayersPanel (v.stroke); },
+          { "m0", "kick", "b0", "wide", "s0", "n0", "mix A" }, false },
+        { "snapshots panel deletes a snapshot", EditedKind::snapshot,
+          [] (DocumentViews& v) { v.deleteInSnapshotsPanel (v.snapshot); },
+          { "m0", "kick", "b0", "wide", "s0", "ridge", "n0" }, false },
+        { "right click on the measurement's bubble", EditedKind::measurement,
+          [] (DocumentViews& v) { rightClickBubble (v.bubbles, v.measurement->id); },
+          { "m0", "b0", "wide", "s0", "ridge", "n0", "mix A" }, false },
+        { "undo", EditedKind::band,
+          [] (DocumentViews& v) { v.model.undo(); },
+          { "m0", "b0", "s0", "n0" }, false },
+        { "an older document read back", EditedKind::stroke,
+          [] (DocumentViews& v) { v.model.fromXml (*v.model.undoStates.getFirst()); },
+          { "m0", "b0", "s0", "n0" }, false },
+        { "the host deletes it and adds a record of the same kind", EditedKind::measurement,
+          [] (DocumentViews& v)
+          {
+              v.model.measurements.removeObject (v.measurement);
+              addTo (v.model.measurements, "new");
+          },
+          { "m0", "new", "b0", "wide", "s0", "ridge", "n0", "mix A" }, false },
+        // The same document read back: the record is still there, under its id.
+        { "the document read back as it is", EditedKind::measurement,
+          [] (DocumentViews& v) { v.model.fromXml (*v.model.toXml()); },
+          { "m0", "kick drum", "b0", "wide", "s0", "ridge", "n0", "mix A" }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        DocumentViews v;
+        const auto id = showForEdited (v, c.kind);
+        ASSERT_TRUE (isShowing (v.popover, c.kind, id)) << c.path;
+        typeInto (editorOf (v.popover), " drum");
+
+        c.remove (v);
+        EXPECT_EQ (isShowing (v.popover, c.kind, id), c.kept) << c.path;
+        deliverPostedMessages();
+        v.popover.dismiss();
+
+        EXPECT_EQ (v.notes().joinIntoString ("|"), c.notesAfter.joinIntoString ("|")) << c.path;
+    }
+}
+
+TEST_F (NotePopoverTest, FocusLeavingAfterItsMeasurementWasRemovedGivesNoOtherRecordItsNote)
+{
+    // No view tells the pop-over: a right click on the bubble removes the measurement it edits
+    // and leaves it open; a click into the annotation layer then adds a measurement and takes
+    // the keyboard focus, which dismisses the pop-over.
+    struct AnalyserHost : juce::Component
+    {
+        AnalyserHost()
+        {
+            setSize (884, 500);
+            layer.setBounds (getLocalBounds());
+            bubbles.setBounds (0, 0, 884, 60);
+            addAndMakeVisible (layer);
+            addAndMakeVisible (bubbles);
+            addChildComponent (popover);
+        }
+
+        AnnotationModel model;
+        ViewportRange viewport;
+        AnnotationLayer layer { model, viewport };
+        MeasurementBubbleLayer bubbles { model, viewport };
+        NotePopover popover { model };
+    };
+
+    AnalyserHost host;
+    auto* edited = &addTo (host.model.measurements, "kick");
+    const auto editedId = edited->id;
+    host.model.notifyListeners();
+    rackhold::test::TestWindow window (host);
+    Reports reports (host.popover);
+
+    host.popover.showForMeasurement (edited, { 600, 400 }, host.getLocalBounds());
+    ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return editorOf (host.popover).hasKeyboardFocus (false); }));
+    typeInto (editorOf (host.popover), " drum");
+    ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return edited->note == "kick drum"; }));
+
+    rightClickBubble (host.bubbles, editedId);
+    ASSERT_TRUE (host.model.measurements.isEmpty());
+    deliverPostedMessages();
+    EXPECT_TRUE (host.popover.isVisible());
+
+    const juce::Point<float> elsewhere (200.0f, 300.0f);   // beside the card, no bubble above it
+    rackhold::test::mouseThroughWindow (host.layer, elsewhere, true);
+    rackhold::test::mouseThroughWindow (host.layer, elsewhere, false);
+    ASSERT_EQ (host.model.measurements.size(), 1);
+    ASSERT_TRUE (rackhold::test::runLoopUntil ([&] { return ! host.popover.isVisible(); }));
+    deliverPostedMessages();
+
+    EXPECT_TRUE (host.layer.hasKeyboardFocus (false));
+    EXPECT_EQ (reports.events, juce::StringArray ({ "hidden", "dismissed" }));
+    EXPECT_NE (host.model.measurements[0]->id, editedId);
+    EXPECT_TRUE (host.model.measurements[0]->note.isEmpty());
 }
