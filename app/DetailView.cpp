@@ -337,13 +337,12 @@ namespace manager
         titleLabel.setFont (boldFont (Size::title));
         versionLabel.setFont (boldFont (Size::version));
         statusLabel.setFont (plainFont (Size::status));
-        // An install's failure can be a whole sentence: it wraps at its own font rather than
-        // being narrowed, and what two lines cannot hold the tooltip still shows.
-        statusLabel.setMinimumHorizontalScale (1.0f);
+        // An install's failure can be a whole sentence: it wraps into the header's room below
+        // the version's line.
         statusLabel.setJustificationType (juce::Justification::topLeft);
         statusLabel.setBorderSize ({ Layout::statusInsetTop, Layout::statusInsetLeft, 0, 0 });
 
-        for (auto* label : { &titleLabel, &versionLabel, &statusLabel })
+        for (auto* label : std::initializer_list<juce::Label*> { &titleLabel, &versionLabel, &statusLabel })
             addAndMakeVisible (label);
 
         actionButton.onClick = [this]
@@ -417,9 +416,7 @@ namespace manager
     {
         titleLabel.setText (model.name, juce::dontSendNotification);
         versionLabel.setText (getVersionText(), juce::dontSendNotification);
-        const auto status = model.getStatusText();
-        statusLabel.setText (status, juce::dontSendNotification);
-        statusLabel.setTooltip (status);
+        statusLabel.setStatus (model.getStatusText());
 
         actionButton.setButtonText (model.getActionText());
         actionButton.setEnabled (! model.checking && ! model.busy);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "app/StatusLabel.h"
 #include "kit/ChromePanel.h"
 #include "updates/ProductModel.h"
 
@@ -100,7 +101,9 @@ namespace manager
         void openOnline();
 
         ProductModel& model;
-        juce::Label titleLabel, versionLabel, statusLabel, notesHeaderLabel;
+        juce::Label titleLabel, versionLabel;
+        StatusLabel statusLabel;
+        juce::Label notesHeaderLabel;
         juce::TextButton actionButton, openOnlineButton;
         juce::Viewport viewport;
         std::unique_ptr<MarkdownPane> pane;

@@ -46,7 +46,7 @@ namespace manager
     void ProductRow::refresh()
     {
         nameLabel.setText (model.name, juce::dontSendNotification);
-        statusLabel.setText (model.getStatusText(), juce::dontSendNotification);
+        statusLabel.setStatus (model.getStatusText());
         actionButton.setButtonText (model.getActionText());
         actionButton.setEnabled (! (model.checking || model.busy));
         repaint();

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <juce_gui_basics/juce_gui_basics.h>
+#include "app/StatusLabel.h"
 #include "kit/Theme.h"
 #include "updates/ProductModel.h"
 
@@ -22,7 +23,8 @@ namespace manager
         std::function<void (ProductModel&)> onAction;
 
         /** Takes the name, status and action texts from the model; the button is disabled while
-            the model checks the feed or runs a job. */
+            the model checks the feed or runs a job. A status too long for one line (an install's
+            failure) wraps onto the second line the status label has room for. */
         void refresh();
         void applyColours();
 
@@ -36,12 +38,13 @@ namespace manager
 
         const juce::Label& getNameLabel() const noexcept       { return nameLabel; }
         const juce::Label& getStatusLabel() const noexcept     { return statusLabel; }
+        juce::Label& getStatusLabel() noexcept                 { return statusLabel; }
         juce::TextButton& getActionButton() noexcept           { return actionButton; }
 
     private:
         ProductModel& model;
         juce::Label nameLabel;
-        juce::Label statusLabel;
+        StatusLabel statusLabel;
         juce::TextButton actionButton;
 
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ProductRow)

@@ -174,8 +174,8 @@ TEST_F (DetailViewTest, AFailedInstallsReasonReadsWholeInTheHeader)
     model->setLatest (releaseRecord ("1.4.0", true));
     DetailView view (*model);
 
-    const juce::String checksum = "Checksum mismatch - the download may be corrupt or tampered with.";
-    const juce::String httpError = "Download failed (HTTP 503).";
+    const auto& checksum = InstallFailure::checksum;
+    const auto& httpError = InstallFailure::httpError;
 
     struct Case
     {
@@ -197,35 +197,16 @@ TEST_F (DetailViewTest, AFailedInstallsReasonReadsWholeInTheHeader)
         model->finishInstall ({ false, c.reason, {} });
 
         auto& status = view.getStatusLabel();
-        EXPECT_EQ (status.getText(), c.reason);
-        EXPECT_EQ (status.getTooltip(), c.reason);
-
-        // Never squeezed: the framework may not narrow the font to make the text fit.
-        EXPECT_FLOAT_EQ (status.getMinimumHorizontalScale(), 1.0f);
-        EXPECT_FLOAT_EQ (status.getFont().getHorizontalScale(), 1.0f);
+        EXPECT_TRUE (showsUnnarrowedWithTooltip (status, c.reason));
 
         // It stays in the header: beside the version, clear of the button, above the separator.
         EXPECT_GE (status.getX(), view.getVersionLabel().getRight());
         EXPECT_LE (status.getRight(), view.getActionButton().getX());
         EXPECT_LE (status.getBottom(), 88);
 
-        // Laid out at its font in the label's text area, the reason takes the expected lines,
-        // and they fit.
-        const auto area = status.getBorderSize().subtractedFrom (status.getLocalBounds());
-        juce::AttributedString text;
-        text.append (c.reason, status.getFont());
-        juce::TextLayout layout;
-        layout.createLayout (text, (float) area.getWidth());
-
-        if (c.lines > 0)
-        {
-            EXPECT_EQ (layout.getNumLines(), c.lines);
-            EXPECT_LE (layout.getHeight(), (float) area.getHeight());
-        }
-        else
-        {
-            EXPECT_GT (layout.getHeight(), (float) area.getHeight());
-        }
+        // Laid out at its font in the label's text area, the reason takes the expected lines.
+        const auto area = labelTextArea (status);
+        EXPECT_EQ (linesHeldWhole (status), c.lines);
 
         // The painted text reaches its second line exactly when it has one: ink below the first
         // line's glyphs, in the label's left part.
@@ -233,11 +214,9 @@ TEST_F (DetailViewTest, AFailedInstallsReasonReadsWholeInTheHeader)
                                                                   + juce::String (c.width + 232 + 36) + "-"
                                                                   + c.reason.upToFirstOccurrenceOf (" ", false, false).toLowerCase());
         const auto firstLineBottom = status.getY() + area.getY() + juce::roundToInt (status.getFont().getHeight());
-        int secondLineInk = 0;
-
-        for (int y = firstLineBottom + 2; y < status.getBottom(); ++y)
-            for (int x = status.getX() + area.getX(); x < status.getRight(); ++x)
-                secondLineInk += rackhold::test::coloursNear (image.getPixelAt (x, y), image.getPixelAt (status.getX(), y), 24) ? 0 : 1;
+        const auto secondLineInk = countInk (image, { status.getX() + area.getX(), firstLineBottom + 2,
+                                                      status.getWidth() - area.getX(), status.getBottom() - firstLineBottom - 2 },
+                                             status.getX());
 
         if (c.lines == 1)
             EXPECT_EQ (secondLineInk, 0);

@@ -40,6 +40,18 @@ namespace rackhold::test
         static ProductState failed()     { ProductState s; s.valid = false; s.error = "Couldn't reach the feed"; return s; }
     };
 
+    /** Reasons the installer gives when an install fails, as the user reads them; the last two
+        name a plug-in's bundle and a user's VST3 folder. */
+    namespace InstallFailure
+    {
+        inline const juce::String extract = "Couldn't extract the archive.";
+        inline const juce::String httpError = "Download failed (HTTP 503).";
+        inline const juce::String checksum = "Checksum mismatch - the download may be corrupt or tampered with.";
+        inline const juce::String onlyAudioUnits = "This archive holds no plugin that can be installed on this platform (only Audio Unit bundles).";
+        inline const juce::String inUse = "Couldn't replace the existing Glintscope.vst3 (it may be in use - close your DAW and retry)";
+        inline const juce::String copy = "Couldn't copy Glintscope.vst3 into C:\\Users\\alexandra.konstantinopoulou\\AppData\\Local\\Programs\\Common\\VST3";
+    }
+
     inline cvn::UpdateInfo releaseRecord (const juce::String& version, bool updateAvailable,
                                           const juce::String& notesUrl = {})
     {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include "app/AppStyle.h"
 #include "app/UpdatesView.h"
 #include "ProductStates.h"
 #include "ViewPixels.h"
@@ -228,4 +229,77 @@ TEST_F (UpdatesViewTest, FollowsRealChecksAndTheTheme)
     EXPECT_EQ (view.getSummaryLabel().findColour (juce::Label::textColourId), Theme::textSecondary());
     EXPECT_EQ (view.getDetailLabel().findColour (juce::Label::textColourId), Theme::textSecondary());
     rackhold::test::renderComponent (view, "updates-view-light-failed");
+}
+
+TEST_F (UpdatesViewTest, AFailedInstallsReasonReadsWholeInItsRow)
+{
+    manager::AppStyle style;
+    const ScopedDefaultLookAndFeel lookAndFeel (style);
+
+    makeModels (2);
+    UpdatesView view (pointers);
+    applyState (*models[0], ProductState::withUpdate());
+    applyState (*models[1], ProductState::withUpdate());
+
+    auto& row = *view.getRows()[0];
+    auto& status = row.getStatusLabel();
+
+    struct Case
+    {
+        int width, height;
+        juce::String reason, name;
+        int lines;   // what it takes at the status font; 0: more than the label holds
+    };
+
+    // The row's status line has room for two lines below the name. What needs more (a long
+    // folder path) is cut with an ellipsis, still at its own font, and the tooltip carries it.
+    const Case cases[] = {
+        { defaultWidth, defaultHeight, InstallFailure::extract, "extract", 1 },
+        { defaultWidth, defaultHeight, InstallFailure::checksum, "checksum", 1 },
+        { defaultWidth, defaultHeight, InstallFailure::inUse, "in-use", 2 },
+        { defaultWidth, defaultHeight, InstallFailure::copy, "copy", 2 },
+        { minimumWidth, minimumHeight, InstallFailure::httpError, "download", 1 },
+        { minimumWidth, minimumHeight, InstallFailure::checksum, "checksum", 2 },
+        { minimumWidth, minimumHeight, InstallFailure::onlyAudioUnits, "only-audio-units", 2 },
+        { minimumWidth, minimumHeight, InstallFailure::copy, "copy", 0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.reason + " at " + juce::String (c.width));
+        view.setSize (c.width, c.height);
+        models[0]->finishInstall ({ false, c.reason, {} });
+
+        EXPECT_TRUE (row.isVisible());
+        EXPECT_TRUE (showsUnnarrowedWithTooltip (status, c.reason));
+
+        // It stays in the row's layout: below the name, clear of the button, inside the card.
+        EXPECT_GE (status.getY(), row.getNameLabel().getBottom());
+        EXPECT_LE (status.getRight(), row.getActionButton().getX());
+        EXPECT_LE (status.getBottom(), row.getHeight());
+
+        // Laid out at its font in the label's text area, the reason takes the expected lines.
+        const auto area = labelTextArea (status);
+        EXPECT_EQ (linesHeldWhole (status), c.lines);
+
+        // The text is centred in the label's height: one line keeps to half a font height
+        // about the middle, and ink below that is a second line.
+        const auto image = rackhold::test::renderComponent (view, "updates-view-install-failed-"
+                                                                  + juce::String (c.width + 232 + 36) + "-" + c.name);
+        const auto label = status.getBounds() + row.getPosition();
+        const auto oneLineBottom = label.getY() + area.getCentreY() + juce::roundToInt (status.getFont().getHeight() / 2) + 1;
+        const auto secondLineInk = countInk (image, { label.getX() + area.getX(), oneLineBottom,
+                                                      area.getWidth(), label.getY() + area.getBottom() - oneLineBottom },
+                                             label.getX());
+
+        if (c.lines == 1)
+            EXPECT_EQ (secondLineInk, 0);
+        else
+            EXPECT_GT (secondLineInk, 20);
+
+        // Nothing spills into the gap before the button.
+        EXPECT_EQ (countInk (image, { label.getRight(), label.getY(), row.getActionButton().getX() - status.getRight(),
+                                      label.getHeight() },
+                            label.getX()),
+                   0);
+    }
 }

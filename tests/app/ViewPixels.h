@@ -48,6 +48,75 @@ namespace rackhold::test
                                              << ", expected " << expected.toDisplayString (true);
     }
 
+    /** Pixels of the region, in the image's coordinates, that stand out from the background:
+        each is compared with the pixel at referenceX on its own row, which must be bare. */
+    inline int countInk (const juce::Image& image, juce::Rectangle<int> region, int referenceX)
+    {
+        int ink = 0;
+
+        for (int y = region.getY(); y < region.getBottom(); ++y)
+            for (int x = region.getX(); x < region.getRight(); ++x)
+                ink += coloursNear (image.getPixelAt (x, y), image.getPixelAt (referenceX, y), 24) ? 0 : 1;
+
+        return ink;
+    }
+
+    /** Where a label draws its text: its bounds, in its own coordinates, less its border. */
+    inline juce::Rectangle<int> labelTextArea (const juce::Label& label)
+    {
+        return label.getBorderSize().subtractedFrom (label.getLocalBounds());
+    }
+
+    /** The label shows the text at its own font, which the framework may not narrow to make it
+        fit, and carries the whole text as its tooltip. */
+    inline ::testing::AssertionResult showsUnnarrowedWithTooltip (juce::Label& label, const juce::String& text)
+    {
+        if (label.getText() != text)
+            return ::testing::AssertionFailure() << "shows \"" << label.getText() << "\"";
+
+        if (label.getTooltip() != text)
+            return ::testing::AssertionFailure() << "tooltip \"" << label.getTooltip() << "\"";
+
+        if (label.getMinimumHorizontalScale() != 1.0f || label.getFont().getHorizontalScale() != 1.0f)
+            return ::testing::AssertionFailure() << "may be narrowed to " << label.getMinimumHorizontalScale()
+                                                 << " of a font at horizontal scale " << label.getFont().getHorizontalScale();
+
+        return ::testing::AssertionSuccess();
+    }
+
+    /** The lines the label's text takes at its own font, unnarrowed, wrapping at its text area's
+        width; 0 when that area cannot hold it whole: too many lines, or a word wider than a line
+        (the layout then leaves the word's end out). */
+    inline int linesHeldWhole (const juce::Label& label)
+    {
+        const auto area = labelTextArea (label);
+        juce::AttributedString text;
+        text.append (label.getText(), label.getFont());
+        juce::TextLayout layout;
+        layout.createLayout (text, (float) area.getWidth());
+
+        int laidOut = 0;
+
+        for (const auto& line : layout)
+            for (const auto* run : line.runs)
+                laidOut += run->stringRange.getLength();
+
+        if (laidOut < label.getText().length() || layout.getHeight() > (float) area.getHeight())
+            return 0;
+
+        return layout.getNumLines();
+    }
+
+    /** Makes a look-and-feel the default for as long as it lives, so that views are drawn as
+        the application draws them; declare it after the look-and-feel it names. */
+    struct ScopedDefaultLookAndFeel
+    {
+        explicit ScopedDefaultLookAndFeel (juce::LookAndFeel& lookAndFeel) { juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel); }
+        ~ScopedDefaultLookAndFeel()                                       { juce::LookAndFeel::setDefaultLookAndFeel (nullptr); }
+
+        JUCE_DECLARE_NON_COPYABLE (ScopedDefaultLookAndFeel)
+    };
+
     /** Notes every repaint request of the component it caches for, without a desktop window:
         the framework hands each repaint of a visible component to its cached image first. */
     struct RepaintCounter : juce::CachedComponentImage
