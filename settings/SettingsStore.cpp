@@ -1,4 +1,5 @@
 #include "settings/SettingsStore.h"
+#include "settings/UntrustedXml.h"
 
 namespace
 {
@@ -17,6 +18,20 @@ namespace
             || magic == (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
     }
 
+    /** Moves the file out of the way under a dated name beside it; false when it could not. */
+    bool setAside (const juce::File& f)
+    {
+        auto aside = f.getSiblingFile (f.getFileName() + ".unreadable-"
+                                       + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"));
+        aside = aside.getNonexistentSibling (false);
+
+        if (! f.moveFileTo (aside))
+            return false;
+
+        keptAside = aside;
+        return true;
+    }
+
     // The properties file reads a file it cannot parse as empty and would then overwrite it with
     // only the keys written next. Anything that is not a well-formed settings document is moved
     // out of the way, and the object opened again on the now missing file. The object's own
@@ -31,19 +46,16 @@ namespace
         if (props->isValidFile() && ! startsWithBinaryMagic (f))
             return props;
 
-        auto aside = f.getSiblingFile (f.getFileName() + ".unreadable-"
-                                       + juce::Time::getCurrentTime().formatted ("%Y%m%d-%H%M%S"));
-        aside = aside.getNonexistentSibling (false);
-
-        if (! f.moveFileTo (aside))
+        if (! setAside (f))
             return props;
 
-        keptAside = aside;
         return std::make_unique<juce::PropertiesFile> (f, SettingsStore::options());
     }
 
-    /** The document the framework's properties file writes for these values, byte for byte, so
-        that files written here and by the framework read the same. */
+    /** The document of the framework's properties files for these values. Every value is kept as
+        text, also one that reads as XML (which the framework's own save would nest as elements):
+        a feed's answer is stored here as it came, and must come back unchanged and never make the
+        file too deep for the reader. */
     juce::String documentOf (juce::PropertiesFile& props)
     {
         juce::XmlElement doc ("PROPERTIES");
@@ -53,12 +65,7 @@ namespace
         {
             auto* e = doc.createNewChildElement ("VALUE");
             e->setAttribute ("name", all.getAllKeys()[i]);
-
-            // A value that reads as XML is stored as an element, as the framework does.
-            if (auto child = juce::parseXML (all.getAllValues()[i]))
-                e->addChildElement (child.release());
-            else
-                e->setAttribute ("val", all.getAllValues()[i]);
+            e->setAttribute ("val", all.getAllValues()[i]);
         }
 
         return doc.toString();
@@ -121,7 +128,14 @@ juce::File SettingsStore::file()
 
 std::unique_ptr<juce::PropertiesFile> SettingsStore::open()
 {
-    return keepUnreadableFileAside (std::make_unique<juce::PropertiesFile> (file(), options()));
+    const auto f = file();
+
+    // The object reads the file as it is made, so a document its reader cannot take safely goes
+    // aside first; one that cannot be moved is not read at all.
+    if (f.existsAsFile() && ! UntrustedXml::isSafeForReader (f.loadFileAsString()) && ! setAside (f))
+        return std::make_unique<juce::PropertiesFile> (juce::File(), options());
+
+    return keepUnreadableFileAside (std::make_unique<juce::PropertiesFile> (f, options()));
 }
 
 juce::String SettingsStore::read (const juce::String& key)
@@ -140,7 +154,7 @@ bool SettingsStore::write (const juce::StringPairArray& values)
     // and it would put the truncated document in place of the good one. The document is written
     // here instead, and the object must not save it again unchecked when it goes.
     props->setNeedsToBeSaved (false);
-    return replaceWithCheckedText (props->getFile(), documentOf (*props));
+    return props->getFile() != juce::File() && replaceWithCheckedText (props->getFile(), documentOf (*props));
 }
 
 bool SettingsStore::write (const juce::String& key, const juce::String& value)

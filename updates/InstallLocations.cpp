@@ -1,4 +1,5 @@
 #include "updates/InstallLocations.h"
+#include "settings/UntrustedXml.h"
 #include "updates/UntrustedText.h"
 
 namespace manager
@@ -81,7 +82,7 @@ namespace manager
         if (! plist.existsAsFile())
             return {};
 
-        const auto document = juce::parseXML (plist);
+        const auto document = UntrustedXml::parse (plist.loadFileAsString());
 
         if (document == nullptr)
             return {};

@@ -122,25 +122,66 @@ TEST (SettingsStore, AFullDiskFailsTheWriteAndKeepsTheFileAsItWas)
     EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "light");
 }
 
-// Files written by the store and by the framework's own save must not differ, so that either
-// reads what the other wrote, values that look like XML included.
-TEST (SettingsStore, WritesTheDocumentTheFrameworkWould)
+// Files written by the store are the framework's properties files: its reader takes them, and
+// every value comes back as it was written, also one that looks like XML, however deep.
+TEST (SettingsStore, EveryValueReadsBackThroughTheFrameworksReader)
 {
     IsolatedEnvironment env;
     juce::StringPairArray values;
     values.set ("manager.themeMode", "dark");
     values.set ("glintscope.windows.lastManifest", "{\"latest\":\"1.4.0\",\"notes\":\"<b>&</b>\"}");
-    values.set ("odd.xml", "<Versions><Version id=\"1\"/></Versions>");
+    values.set ("odd.xml", "<Versions>  <Version id='1'/></Versions>");
+    values.set ("deep.xml", juce::String::repeatedString ("<a>", 50000));
+    values.set ("entities.xml", "<!DOCTYPE a [<!ENTITY x \"&xx;\">]><a>&x;</a>");
     ASSERT_TRUE (SettingsStore::write (values));
-    const auto written = SettingsStore::file().loadFileAsString();
 
-    const auto framework = env.temp().getChildFile ("framework.settings");
+    juce::PropertiesFile framework (SettingsStore::file(), SettingsStore::options());
+    ASSERT_TRUE (framework.isValidFile());
+
+    for (const auto& key : values.getAllKeys())
     {
-        juce::PropertiesFile props (framework, SettingsStore::options());
-        props.addAllPropertiesFrom (*SettingsStore::open());
-        ASSERT_TRUE (props.save());
+        EXPECT_TRUE (framework.getValue (key) == values[key]) << key;
+        EXPECT_TRUE (SettingsStore::read (key) == values[key]) << key;
     }
 
-    EXPECT_EQ (framework.loadFileAsString(), written);
-    EXPECT_EQ (SettingsStore::read ("odd.xml"), "<Versions><Version id=\"1\"/></Versions>");
+    // Written as the framework writes values that are not XML.
+    const auto plain = env.temp().getChildFile ("plain.settings");
+    {
+        juce::PropertiesFile props (plain, SettingsStore::options());
+        props.setValue ("manager.themeMode", "dark");
+        ASSERT_TRUE (props.save());
+    }
+    ASSERT_TRUE (SettingsStore::file().deleteFile());
+    ASSERT_TRUE (SettingsStore::write ("manager.themeMode", "dark"));
+    EXPECT_EQ (SettingsStore::file().loadFileAsString(), plain.loadFileAsString());
+}
+
+// A settings file is read as it is found, whatever wrote it: the framework's reader must never
+// see one that makes it recurse without end or read another file.
+TEST (SettingsStore, FilesTheReaderCannotTakeSafelyAreKeptAsideUnread)
+{
+    IsolatedEnvironment env;
+    const auto f = SettingsStore::file();
+    ASSERT_TRUE (f.getParentDirectory().createDirectory());
+    const auto elsewhere = env.temp().getChildFile ("elsewhere.dtd");
+    ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory());
+    ASSERT_TRUE (elsewhere.replaceWithText ("<!ENTITY v \"dark\">"));
+
+    const juce::String entry = "<VALUE name=\"manager.themeMode\" val=\"&v;\"/>";
+    const juce::String cases[] = {
+        "<!DOCTYPE PROPERTIES [<!ENTITY v \"&xv;\">]><PROPERTIES>" + entry + "</PROPERTIES>",
+        "<!DOCTYPE PROPERTIES SYSTEM \"" + elsewhere.getFullPathName() + "\"><PROPERTIES>" + entry + "</PROPERTIES>",
+        "<PROPERTIES>" + entry + "<VALUE name=\"x\">" + juce::String::repeatedString ("<a>", 200000) + "</VALUE></PROPERTIES>",
+    };
+
+    for (const auto& text : cases)
+    {
+        ASSERT_TRUE (f.replaceWithText (text));
+
+        EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "");
+        ASSERT_TRUE (SettingsStore::lastKeptAside().existsAsFile());
+        EXPECT_TRUE (SettingsStore::lastKeptAside().loadFileAsString() == text);
+        EXPECT_FALSE (f.exists());
+        ASSERT_TRUE (SettingsStore::lastKeptAside().deleteFile());
+    }
 }

@@ -91,6 +91,16 @@ TEST (InstallLocations, VersionComesFromPropertyListThenModuleInfo)
     const juce::String moduleInfo = R"({ "Name": "Glintscope", "Version": "1.3.2" })";
     const juce::String versionKey = "<key>CFBundleShortVersionString</key>";
 
+    // A file elsewhere that a property list can name as its document type definition.
+    const auto elsewhere = env.temp().getChildFile ("elsewhere.dtd");
+    ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory());
+    ASSERT_TRUE (elsewhere.replaceWithText ("<!ENTITY v \"9.9.9\">"));
+    const auto withDocumentType = [&] (const juce::String& doctype, const juce::String& version)
+    {
+        return "<?xml version=\"1.0\"?>\n<!DOCTYPE plist " + doctype + ">\n<plist version=\"1.0\"><dict>"
+               + versionKey + "<string>" + version + "</string></dict></plist>\n";
+    };
+
     struct Case { const char* what; juce::String plist, moduleInfo, fromPlist, fromModuleInfo, installed; };
     const Case cases[] = {
         { "property list wins", plistWithVersion ("1.4.0"), moduleInfo, "1.4.0", "1.3.2", "1.4.0" },
@@ -113,6 +123,19 @@ TEST (InstallLocations, VersionComesFromPropertyListThenModuleInfo)
         { "malformed XML", "<plist><dict><key>CFBundleShortVersionString</key><string>1.0", moduleInfo,
           "", "1.3.2", "1.3.2" },
         { "no dict", "<plist><array><string>1.0</string></array></plist>", moduleInfo, "", "1.3.2", "1.3.2" },
+        // A bundle's metadata can come from any archive: the reader must neither recurse without
+        // end nor open files the document names.
+        { "an entity that names itself", withDocumentType ("[<!ENTITY a \"&xa;\">]", "&a;"), moduleInfo,
+          "", "1.3.2", "1.3.2" },
+        { "a document type naming another file",
+          withDocumentType ("SYSTEM \"" + elsewhere.getFullPathName() + "\"", "&v;"), moduleInfo, "", "1.3.2", "1.3.2" },
+        { "property list nested too deeply", plistWithDict (juce::String::repeatedString ("<a>", 200000)),
+          moduleInfo, "", "1.3.2", "1.3.2" },
+        { "nesting behind quoted tag ends",
+          plistWithDict (juce::String::repeatedString ("<a b=\"/>\">", 200000)), moduleInfo, "", "1.3.2", "1.3.2" },
+        { "comments, declarations and empty elements are no nesting",
+          plistWithDict (juce::String::repeatedString ("<!-- <a> --><![CDATA[<a>]]><?pi <a>?><e/><f g='>'/>", 200)
+                         + versionKey + "<string>1.5</string>"), moduleInfo, "1.5", "1.3.2", "1.5" },
         { "module info root is an array", {}, R"([ { "Version": "1.0" } ])", "", "", "" },
         { "module info without Version", {}, R"({ "Name": "Glintscope" })", "", "", "" },
         { "module info not JSON", {}, "Version = 1.0", "", "", "" },

@@ -214,6 +214,10 @@ TEST_F (UpdaterClientFeed, BodiesThatAreNotManifestsAreCachedAndReportTheParserE
           "Could not parse the update manifest" },
         { "flat", R"({ "product": "x" })", "Update manifest has no platforms block" },
         { "other", manifest ("3.0", "mac"), "No release published for platform: windows" },
+        // Kept as text, never read as XML: the settings must stay readable whatever a feed sends.
+        { "deepxml", juce::String::repeatedString ("<a>", 50000),
+          "Could not parse the update manifest" },
+        { "entities", "<!DOCTYPE a [<!ENTITY x \"&xx;\">]><a>&x;</a>", "Could not parse the update manifest" },
     };
 
     for (const auto& c : cases)
