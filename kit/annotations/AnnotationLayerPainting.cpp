@@ -24,6 +24,8 @@ namespace
     constexpr int bandNoteLength = 24;
     constexpr float curveThickness = 2.0f;
     constexpr float arrowHeadSize = 6.0f;
+    /** Guide lines: on, then off, in pixels. */
+    constexpr float guideDashes[] = { 4.0f, 4.0f };
     constexpr juce::uint32 flickerFrameMs = 45;
 
     constexpr int readoutRowHeight = 18;
@@ -93,13 +95,27 @@ namespace
         g.fillPath (head);
     }
 
-    void drawGuide (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to)
+    /** A dashed guide across the layer at a position: top to bottom (vertical), else left to
+        right, over the given length. Only the part over what is being painted is dashed, from a
+        whole dash period before it so that every dash keeps its place: dashed over the whole
+        length, a layer far taller or wider than what is shown built a dash every few pixels of it
+        on every paint. */
+    void drawGuide (juce::Graphics& g, float at, float length, bool vertical)
     {
+        const auto clip = g.getClipBounds().toFloat();
+        const float period = guideDashes[0] + guideDashes[1];
+        const float shownFrom = vertical ? clip.getY() : clip.getX();
+        const float shownTo = vertical ? clip.getBottom() : clip.getRight();
+        const float from = juce::jmax (0.0f, std::floor (shownFrom / period) * period);
+        const float to = juce::jmin (length, shownTo + period);
+
+        if (! (from < to))
+            return;
+
         juce::Path line, dashed;
-        line.startNewSubPath (from);
-        line.lineTo (to);
-        const float dashes[] = { 4.0f, 4.0f };
-        juce::PathStrokeType (1.0f).createDashedStroke (dashed, line, dashes, 2);
+        line.startNewSubPath (vertical ? juce::Point<float> (at, from) : juce::Point<float> (from, at));
+        line.lineTo (vertical ? juce::Point<float> (at, to) : juce::Point<float> (to, at));
+        juce::PathStrokeType (1.0f).createDashedStroke (dashed, line, guideDashes, 2);
         g.setColour (guideColour);
         g.fillPath (dashed);
     }
@@ -194,7 +210,7 @@ void AnnotationLayer::paintModifications (juce::Graphics& g)
             if (frequencyBand)
             {
                 const float m = map.h / 2.0f;
-                drawGuide (g, { b, 0.0f }, { b, map.h });
+                drawGuide (g, b, map.h, true);
                 g.setColour (arrowColour);
                 g.drawLine (a, m, b, m, 1.5f);
                 drawArrowHead (g, { b, m }, b > a ? 0.0f : juce::MathConstants<float>::pi);
@@ -205,7 +221,7 @@ void AnnotationLayer::paintModifications (juce::Graphics& g)
             else
             {
                 const float m = map.w / 2.0f;
-                drawGuide (g, { 0.0f, b }, { map.w, b });
+                drawGuide (g, b, map.w, false);
                 g.setColour (arrowColour);
                 g.drawLine (m, a, m, b, 1.5f);
                 drawArrowHead (g, { m, b }, (b > a ? 0.5f : -0.5f) * juce::MathConstants<float>::pi);
