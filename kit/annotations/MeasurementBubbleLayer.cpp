@@ -223,11 +223,17 @@ void MeasurementBubbleLayer::paintBubble (juce::Graphics& g, const Bubble& bubbl
     juce::Path pill;
     pill.addRoundedRectangle (x, y, w, h, h * 0.5f, h * 0.5f);
 
-    // The bubble lies within the framework's reach (rebuildBubbles); the ints made from it here,
-    // and the glow's height, which grows with the bubble's distance from the top, are held too.
-    if (shadowImage.isValid())
-        g.drawImageAt (shadowImage, (int) std::lround (placeablePixel (x - (float) shadowMargin)),
-                       (int) std::lround (placeablePixel (y - (float) shadowMargin)));
+    // The bubble lies within the framework's reach of the layer's origin (rebuildBubbles); the
+    // ints made from it here, and the glow's height, which grows with the bubble's distance from
+    // the top, are held too. The framework places an image by a fixed-point offset from what is
+    // being painted, which a huge layer seen far from its origin can put out of its reach: a
+    // shadow is drawn only where it can show.
+    const juce::Rectangle<int> shadowArea ((int) std::lround (placeablePixel (x - (float) shadowMargin)),
+                                           (int) std::lround (placeablePixel (y - (float) shadowMargin)),
+                                           shadowImage.getWidth(), shadowImage.getHeight());
+
+    if (shadowImage.isValid() && g.clipRegionIntersects (shadowArea))
+        g.drawImageAt (shadowImage, shadowArea.getX(), shadowArea.getY());
 
     const auto bodyBottom = dark ? juce::Colours::black.withAlpha (0.72f) : juce::Colour (0x33ffffff);
     const auto bodyTop = dark ? juce::Colour (0xff1a5c52).withAlpha (0.82f) : juce::Colour (0x59ffffff);

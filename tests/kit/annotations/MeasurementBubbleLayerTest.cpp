@@ -429,6 +429,10 @@ TEST_F (MeasurementBubbleLayerTest, BubblesStayWhereTheFrameworkCanDrawThem)
         { "20 kHz at the end of 2^24 pixels", 20.0f, 20000.0f, 16777216, 60, 20000.0f, { 0, 0, 884, 60 }, 1, false },
         { "a layer 2^26 pixels high", 20.0f, 20000.0f, 884, 67108864, 632.456f, { 0, 0, 884, 60 }, 1, false },
         { "the end of a wide layer within reach", 20.0f, 20000.0f, 600084, 60, 20000.0f, { 599900, 0, 200, 60 }, 1, true },
+        // Seen far from its origin, as a host scrolls a huge layer: what lies far off the part
+        // painted must not reach the framework as a position that far off it.
+        { "2^24 pixels seen far from their start", 20.0f, 20000.0f, 16777216, 60, 632.456f, { 12000000, 0, 884, 60 }, 1, false },
+        { "2^26 pixels high seen far from their top", 20.0f, 20000.0f, 884, 67108864, 632.456f, { 0, 50000000, 884, 60 }, 1, false },
     };
 
     for (const auto& c : cases)
