@@ -95,6 +95,14 @@ namespace
         g.fillPath (head);
     }
 
+    /** The part of an area over what is being painted, with a pixel to spare: the framework
+        fills a rectangle in fixed point, which one along the whole of a layer millions of pixels
+        long overflows, and then it shows nothing. */
+    juce::Rectangle<float> shownPart (const juce::Graphics& g, juce::Rectangle<float> area)
+    {
+        return area.getIntersection (g.getClipBounds().toFloat().expanded (1.0f));
+    }
+
     /** A dashed guide across the layer at a position: top to bottom (vertical), else left to
         right, over the given length. Only the part over what is being painted is dashed, from a
         whole dash period before it so that every dash keeps its place: dashed over the whole
@@ -162,8 +170,8 @@ void AnnotationLayer::paintBands (juce::Graphics& g)
         {
             g.setColour (fillColour);
             const float low = juce::jmin (l1, l2), size = std::abs (l2 - l1);
-            g.fillRect (frequencyBand ? juce::Rectangle<float> (low, 0.0f, size, map.h)
-                                      : juce::Rectangle<float> (0.0f, low, map.w, size));
+            g.fillRect (shownPart (g, frequencyBand ? juce::Rectangle<float> (low, 0.0f, size, map.h)
+                                                    : juce::Rectangle<float> (0.0f, low, map.w, size)));
         }
 
         g.setColour (lineColour);
@@ -409,8 +417,10 @@ void AnnotationLayer::paintCrosshair (juce::Graphics& g)
 
     const auto frameColour = pressed ? Theme::textTertiary() : Theme::textFaint();
     g.setColour (frameColour);
-    g.drawVerticalLine ((int) hoverX, 0.0f, (float) h);
-    g.drawHorizontalLine ((int) hoverY, 0.0f, (float) w);
+    const auto vertical = shownPart (g, { (float) (int) hoverX, 0.0f, 1.0f, (float) h });
+    const auto horizontal = shownPart (g, { 0.0f, (float) (int) hoverY, (float) w, 1.0f });
+    g.drawVerticalLine ((int) hoverX, vertical.getY(), vertical.getBottom());
+    g.drawHorizontalLine ((int) hoverY, horizontal.getX(), horizontal.getRight());
 
     if (pressed)
     {

@@ -42,6 +42,18 @@ namespace
             return *s;
         }
 
+        /** Replaces the bands with one red band of 100 ... 1000 Hz, or -80 ... -20 dB. */
+        Band& onlyRedBand (Band::Type type)
+        {
+            model.bands.clear();
+            auto& band = *model.bands.add (new Band());
+            band.type = type;
+            band.value1 = type == Band::Type::frequency ? 100.0f : -80.0f;
+            band.value2 = type == Band::Type::frequency ? 1000.0f : -20.0f;
+            band.colour = juce::Colour (0xffff0000);
+            return band;
+        }
+
         /** Runs the level cache until it has settled on the analyser's values. */
         void settleCache (float level, float lower, float upper)
         {
@@ -250,13 +262,8 @@ TEST_F (AnnotationLayerPainting, ModificationGuidesAreDashedOnlyWhereTheLayerIsP
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        model.bands.clear();
         model.modifications.clear();
-        auto& band = *model.bands.add (new Band());
-        band.type = c.type;
-        band.value1 = c.type == Band::Type::frequency ? 100.0f : -80.0f;
-        band.value2 = c.type == Band::Type::frequency ? 1000.0f : -20.0f;
-        band.colour = juce::Colour (0xffff0000);
+        const auto& band = onlyRedBand (c.type);
         auto* mod = model.modifications.add (new Modification());
         mod->bandId = band.id;
         mod->delta = c.type == Band::Type::frequency ? 100.0f : 10.0f;
@@ -302,6 +309,44 @@ TEST_F (AnnotationLayerPainting, ModificationGuidesAreDashedOnlyWhereTheLayerIsP
     for (int y = 0; y < part.getHeight(); ++y)
         for (int x = 0; x < part.getWidth(); ++x)
             ASSERT_EQ (painted.getPixelAt (x, y), whole.getPixelAt (x + part.getX(), y + part.getY())) << x << ", " << y;
+}
+
+TEST_F (AnnotationLayerPainting, SpansAndCrosshairShowWhereAHugeLayerIsPainted)
+{
+    // The framework fills a rectangle in fixed point: one over the whole length of a layer 2^24 px
+    // long came out as nothing at all, wherever the layer was seen.
+    constexpr int huge = 1 << 24;
+    constexpr int middle = huge / 2;
+
+    struct Case
+    {
+        const char* name;
+        Band::Type type;
+        int width, height;
+        juce::Rectangle<int> region;
+        juce::Point<float> pointer, spanAt, verticalLineAt, horizontalLineAt;   // the last three in the region
+    };
+
+    const Case cases[] = {
+        { "a tall layer", Band::Type::frequency, width, huge, { 0, middle, width, 100 },
+          { xOf (3000.0f), middle + 50.0f }, { xOf (300.0f), 20.0f }, { xOf (3000.0f), 10.0f }, { 10.0f, 50.0f } },
+        { "a wide layer", Band::Type::volume, huge, height, { middle, 0, 400, height },
+          { middle + 350.0f, 180.0f }, { 100.0f, yOf (-50.0f) }, { 350.0f, 20.0f }, { 100.0f, 180.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        onlyRedBand (c.type);
+        layer.setBounds (0, 0, c.width, c.height);
+        layer.mouseMove (rackhold::test::mouseAt (layer, c.pointer));
+
+        const auto image = rackhold::test::renderRegion (layer, c.region, juce::String ("AnnotationLayerHuge ") + c.name);
+        EXPECT_TRUE (rackhold::test::coloursNear (image.getPixelAt ((int) c.spanAt.x, (int) c.spanAt.y),
+                                                  juce::Colour (0xffff0000).withAlpha (0.06f)));
+        EXPECT_GT ((int) image.getPixelAt ((int) c.verticalLineAt.x, (int) c.verticalLineAt.y).getAlpha(), alphaFor (0.06f));
+        EXPECT_GT ((int) image.getPixelAt ((int) c.horizontalLineAt.x, (int) c.horizontalLineAt.y).getAlpha(), alphaFor (0.06f));
+    }
 }
 
 TEST_F (AnnotationLayerPainting, StrokeStylesChooseBandsAndCurve)
