@@ -24,6 +24,8 @@ namespace
     constexpr int bandNoteLength = 24;
     constexpr float curveThickness = 2.0f;
     constexpr float arrowHeadSize = 6.0f;
+    /** Guide lines: on, then off, in pixels. */
+    constexpr float guideDashes[] = { 4.0f, 4.0f };
     constexpr juce::uint32 flickerFrameMs = 45;
 
     constexpr int readoutRowHeight = 18;
@@ -93,13 +95,35 @@ namespace
         g.fillPath (head);
     }
 
-    void drawGuide (juce::Graphics& g, juce::Point<float> from, juce::Point<float> to)
+    /** The part of an area over what is being painted, with a pixel to spare: the framework
+        fills a rectangle in fixed point, which one along the whole of a layer millions of pixels
+        long overflows, and then it shows nothing. */
+    juce::Rectangle<float> shownPart (const juce::Graphics& g, juce::Rectangle<float> area)
     {
+        return area.getIntersection (g.getClipBounds().toFloat().expanded (1.0f));
+    }
+
+    /** A dashed guide across the layer at a position: top to bottom (vertical), else left to
+        right, over the given length. Only the part over what is being painted is dashed, from a
+        whole dash period before it so that every dash keeps its place: dashed over the whole
+        length, a layer far taller or wider than what is shown built a dash every few pixels of it
+        on every paint. */
+    void drawGuide (juce::Graphics& g, float at, float length, bool vertical)
+    {
+        const auto clip = g.getClipBounds().toFloat();
+        const float period = guideDashes[0] + guideDashes[1];
+        const float shownFrom = vertical ? clip.getY() : clip.getX();
+        const float shownTo = vertical ? clip.getBottom() : clip.getRight();
+        const float from = juce::jmax (0.0f, std::floor (shownFrom / period) * period);
+        const float to = juce::jmin (length, shownTo + period);
+
+        if (! (from < to))
+            return;
+
         juce::Path line, dashed;
-        line.startNewSubPath (from);
-        line.lineTo (to);
-        const float dashes[] = { 4.0f, 4.0f };
-        juce::PathStrokeType (1.0f).createDashedStroke (dashed, line, dashes, 2);
+        line.startNewSubPath (vertical ? juce::Point<float> (at, from) : juce::Point<float> (from, at));
+        line.lineTo (vertical ? juce::Point<float> (at, to) : juce::Point<float> (to, at));
+        juce::PathStrokeType (1.0f).createDashedStroke (dashed, line, guideDashes, 2);
         g.setColour (guideColour);
         g.fillPath (dashed);
     }
@@ -146,8 +170,8 @@ void AnnotationLayer::paintBands (juce::Graphics& g)
         {
             g.setColour (fillColour);
             const float low = juce::jmin (l1, l2), size = std::abs (l2 - l1);
-            g.fillRect (frequencyBand ? juce::Rectangle<float> (low, 0.0f, size, map.h)
-                                      : juce::Rectangle<float> (0.0f, low, map.w, size));
+            g.fillRect (shownPart (g, frequencyBand ? juce::Rectangle<float> (low, 0.0f, size, map.h)
+                                                    : juce::Rectangle<float> (0.0f, low, map.w, size)));
         }
 
         g.setColour (lineColour);
@@ -194,7 +218,7 @@ void AnnotationLayer::paintModifications (juce::Graphics& g)
             if (frequencyBand)
             {
                 const float m = map.h / 2.0f;
-                drawGuide (g, { b, 0.0f }, { b, map.h });
+                drawGuide (g, b, map.h, true);
                 g.setColour (arrowColour);
                 g.drawLine (a, m, b, m, 1.5f);
                 drawArrowHead (g, { b, m }, b > a ? 0.0f : juce::MathConstants<float>::pi);
@@ -205,7 +229,7 @@ void AnnotationLayer::paintModifications (juce::Graphics& g)
             else
             {
                 const float m = map.w / 2.0f;
-                drawGuide (g, { 0.0f, b }, { map.w, b });
+                drawGuide (g, b, map.w, false);
                 g.setColour (arrowColour);
                 g.drawLine (m, a, m, b, 1.5f);
                 drawArrowHead (g, { m, b }, (b > a ? 0.5f : -0.5f) * juce::MathConstants<float>::pi);
@@ -393,8 +417,10 @@ void AnnotationLayer::paintCrosshair (juce::Graphics& g)
 
     const auto frameColour = pressed ? Theme::textTertiary() : Theme::textFaint();
     g.setColour (frameColour);
-    g.drawVerticalLine ((int) hoverX, 0.0f, (float) h);
-    g.drawHorizontalLine ((int) hoverY, 0.0f, (float) w);
+    const auto vertical = shownPart (g, { (float) (int) hoverX, 0.0f, 1.0f, (float) h });
+    const auto horizontal = shownPart (g, { 0.0f, (float) (int) hoverY, (float) w, 1.0f });
+    g.drawVerticalLine ((int) hoverX, vertical.getY(), vertical.getBottom());
+    g.drawHorizontalLine ((int) hoverY, horizontal.getX(), horizontal.getRight());
 
     if (pressed)
     {

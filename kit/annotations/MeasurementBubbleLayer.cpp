@@ -41,7 +41,7 @@ void MeasurementBubbleLayer::rebuildBubbles()
 {
     bubbles.clear();
     const auto length = trackLength();
-    const auto centreY = (float) getHeight() * 0.5f;
+    const auto centreY = placeablePixel ((float) getHeight() * 0.5f);
     const auto logSpan = std::log (viewport->freqHigh / viewport->freqLow);
 
     for (const auto* m : model->measurements)
@@ -51,11 +51,15 @@ void MeasurementBubbleLayer::rebuildBubbles()
 
         const auto x = std::log (m->freq / viewport->freqLow) / logSpan * length + trackInset;
 
-        // A document can hold a frequency of zero or below, which has no place on the track.
+        // A document can hold a frequency of zero or below, which has no place on the track, and
+        // a window without width has no place for any frequency.
         if (! std::isfinite (x))
             continue;
 
-        bubbles.push_back ({ m->id, { x - bubbleWidth * 0.5f, centreY - bubbleHeight * 0.5f, bubbleWidth, bubbleHeight } });
+        // A window a host narrowed past the setters' limits, or a layer far larger than a screen,
+        // puts a bubble further off than the framework can draw.
+        const auto centreX = placeablePixel (x);
+        bubbles.push_back ({ m->id, { centreX - bubbleWidth * 0.5f, centreY - bubbleHeight * 0.5f, bubbleWidth, bubbleHeight } });
     }
 
     repaint();
@@ -219,8 +223,17 @@ void MeasurementBubbleLayer::paintBubble (juce::Graphics& g, const Bubble& bubbl
     juce::Path pill;
     pill.addRoundedRectangle (x, y, w, h, h * 0.5f, h * 0.5f);
 
-    if (shadowImage.isValid())
-        g.drawImageAt (shadowImage, (int) std::lround (x - (float) shadowMargin), (int) std::lround (y - (float) shadowMargin));
+    // The bubble lies within the framework's reach of the layer's origin (rebuildBubbles); the
+    // ints made from it here, and the glow's height, which grows with the bubble's distance from
+    // the top, are held too. The framework places an image by a fixed-point offset from what is
+    // being painted, which a huge layer seen far from its origin can put out of its reach: a
+    // shadow is drawn only where it can show.
+    const juce::Rectangle<int> shadowArea ((int) std::lround (placeablePixel (x - (float) shadowMargin)),
+                                           (int) std::lround (placeablePixel (y - (float) shadowMargin)),
+                                           shadowImage.getWidth(), shadowImage.getHeight());
+
+    if (shadowImage.isValid() && g.clipRegionIntersects (shadowArea))
+        g.drawImageAt (shadowImage, shadowArea.getX(), shadowArea.getY());
 
     const auto bodyBottom = dark ? juce::Colours::black.withAlpha (0.72f) : juce::Colour (0x33ffffff);
     const auto bodyTop = dark ? juce::Colour (0xff1a5c52).withAlpha (0.82f) : juce::Colour (0x59ffffff);
@@ -229,10 +242,10 @@ void MeasurementBubbleLayer::paintBubble (juce::Graphics& g, const Bubble& bubbl
 
     g.setGradientFill (juce::ColourGradient (c.withAlpha (0.25f), x + w * 0.5f, y + h + glowDrop,
                                              c.withAlpha (0.0f), x + w, y + h - glowDrop, true));
-    g.fillRoundedRectangle (x + 0.08f * w, y + 0.168f * h, 0.84f * w, y + h, 0.84f * h);
+    g.fillRoundedRectangle (x + 0.08f * w, y + 0.168f * h, 0.84f * w, placeablePixel (y + h), 0.84f * h);
 
     g.setColour (dark ? juce::Colour (0xff2f8f7d).withAlpha (0.2f) : juce::Colour (0x22000000));
-    g.drawVerticalLine ((int) (x + w * 0.5f), y + 3.0f, y + h - 3.0f);
+    g.drawVerticalLine ((int) placeablePixel (x + w * 0.5f), y + 3.0f, y + h - 3.0f);
 
     g.setGradientFill (juce::ColourGradient (c.withAlpha (0.65f), x, y,
                                              c.withAlpha (0.45f), x, y + h - gradientEndAboveBottom, false));

@@ -21,6 +21,21 @@ namespace rackhold::test
         return image;
     }
 
+    /** Paints one area of a component (and its children), in the component's coordinates, into a
+        transparent image of the area's size, with a snapshot as above: how a view far larger than
+        any image is checked where it is seen. */
+    inline juce::Image renderRegion (juce::Component& component, juce::Rectangle<int> area, const juce::String& snapshotName)
+    {
+        juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
+        {
+            juce::Graphics g (image);
+            g.setOrigin (-area.getPosition());
+            component.paintEntireComponent (g, true);
+        }
+        writeSnapshot (image, snapshotName);
+        return image;
+    }
+
     /** Runs a painter into a transparent image of the given size, with a snapshot as above. */
     template <typename Painter>
     juce::Image renderWith (int width, int height, const juce::String& snapshotName, Painter&& painter)

@@ -42,6 +42,18 @@ namespace
             return *s;
         }
 
+        /** Replaces the bands with one red band of 100 ... 1000 Hz, or -80 ... -20 dB. */
+        Band& onlyRedBand (Band::Type type)
+        {
+            model.bands.clear();
+            auto& band = *model.bands.add (new Band());
+            band.type = type;
+            band.value1 = type == Band::Type::frequency ? 100.0f : -80.0f;
+            band.value2 = type == Band::Type::frequency ? 1000.0f : -20.0f;
+            band.colour = juce::Colour (0xffff0000);
+            return band;
+        }
+
         /** Runs the level cache until it has settled on the analyser's values. */
         void settleCache (float level, float lower, float upper)
         {
@@ -187,6 +199,154 @@ TEST_F (AnnotationLayerPainting, ModificationsDrawGuidesAndArrowsPerSide)
     EXPECT_GT (guideAt (one, xOf (200.0f)), 20);
     EXPECT_EQ (guideAt (one, xOf (900.0f)), 0);
     EXPECT_EQ (shaftAt (one, (xOf (1000.0f) + xOf (900.0f)) / 2.0f), 0);
+}
+
+namespace
+{
+    /** Paints as the framework does into an image, and notes where every path filled in one colour
+        lies (in the painted component's coordinates) and how many elements it holds. */
+    struct PathRecorder : juce::LowLevelGraphicsSoftwareRenderer
+    {
+        PathRecorder (const juce::Image& image, juce::Colour colourToWatch)
+            : juce::LowLevelGraphicsSoftwareRenderer (image), watched (colourToWatch) {}
+
+        void setFill (const juce::FillType& fill) override
+        {
+            filling = fill.isColour() ? fill.colour : juce::Colour();
+            juce::LowLevelGraphicsSoftwareRenderer::setFill (fill);
+        }
+
+        void fillPath (const juce::Path& path, const juce::AffineTransform& transform) override
+        {
+            if (filling == watched)
+            {
+                bounds.push_back (path.getBoundsTransformed (transform));
+                int count = 0;
+
+                for (juce::Path::Iterator i (path); i.next();)
+                    ++count;
+
+                elements.push_back (count);
+            }
+
+            juce::LowLevelGraphicsSoftwareRenderer::fillPath (path, transform);
+        }
+
+        juce::Colour watched, filling;
+        std::vector<juce::Rectangle<float>> bounds;
+        std::vector<int> elements;
+    };
+}
+
+TEST_F (AnnotationLayerPainting, ModificationGuidesAreDashedOnlyWhereTheLayerIsPainted)
+{
+    // A guide spans the whole layer; dashed over all of it, a layer 2^26 px high built a path of
+    // millions of dashes for every paint, however little of it was shown.
+    const juce::Colour guideColour = juce::Colour (0xff00c9db).withAlpha (0.25f);
+    constexpr int huge = 1 << 20;
+    constexpr float dashPeriod = 8.0f;
+
+    struct Case
+    {
+        const char* name;
+        Band::Type type;
+        int width, height;
+        juce::Rectangle<int> region;
+    };
+
+    const Case cases[] = {
+        { "a tall layer", Band::Type::frequency, width, huge, { 0, 500003, width, 150 } },
+        { "a wide layer", Band::Type::volume, huge, height, { 700005, 0, 300, height } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        model.modifications.clear();
+        const auto& band = onlyRedBand (c.type);
+        auto* mod = model.modifications.add (new Modification());
+        mod->bandId = band.id;
+        mod->delta = c.type == Band::Type::frequency ? 100.0f : 10.0f;
+        layer.setBounds (0, 0, c.width, c.height);
+
+        juce::Image image (juce::Image::ARGB, c.region.getWidth(), c.region.getHeight(), true);
+        PathRecorder recorder (image, guideColour);
+        {
+            juce::Graphics g (recorder);
+            g.setOrigin (-c.region.getPosition());
+            layer.paintEntireComponent (g, true);
+        }
+
+        ASSERT_EQ (recorder.bounds.size(), 2u) << "both sides' guides";
+        const auto along = c.type == Band::Type::frequency ? c.region.toFloat().expanded (0.0f, dashPeriod)
+                                                            : c.region.toFloat().expanded (dashPeriod, 0.0f);
+
+        // A dash is a closed outline of a few elements; a run over the painted part holds a few dozen.
+        const auto shown = c.type == Band::Type::frequency ? c.region.getHeight() : c.region.getWidth();
+        const int dashesShown = shown / (int) dashPeriod + 3;
+
+        for (size_t i = 0; i < recorder.bounds.size(); ++i)
+        {
+            EXPECT_TRUE (along.contains (recorder.bounds[i])) << recorder.bounds[i].toString();
+            EXPECT_LE (recorder.elements[i], 6 * dashesShown);
+        }
+    }
+
+    // Over an ordinary layer, a painted part looks exactly as that part of the whole: the dashes
+    // keep their places.
+    model.bands.clear();
+    model.modifications.clear();
+    auto& band = *model.bands.add (new Band());
+    band.value1 = 100.0f; band.value2 = 1000.0f;
+    auto* mod = model.modifications.add (new Modification());
+    mod->bandId = band.id;
+    mod->delta = 100.0f;
+    layer.setBounds (0, 0, width, height);
+    const auto whole = render ("GuideWhole");
+    const juce::Rectangle<int> part (0, 37, width, 45);
+    const auto painted = rackhold::test::renderRegion (layer, part, "AnnotationLayerGuidePart");
+
+    for (int y = 0; y < part.getHeight(); ++y)
+        for (int x = 0; x < part.getWidth(); ++x)
+            ASSERT_EQ (painted.getPixelAt (x, y), whole.getPixelAt (x + part.getX(), y + part.getY())) << x << ", " << y;
+}
+
+TEST_F (AnnotationLayerPainting, SpansAndCrosshairShowWhereAHugeLayerIsPainted)
+{
+    // The framework fills a rectangle in fixed point: one over the whole length of a layer 2^24 px
+    // long came out as nothing at all, wherever the layer was seen.
+    constexpr int huge = 1 << 24;
+    constexpr int middle = huge / 2;
+
+    struct Case
+    {
+        const char* name;
+        Band::Type type;
+        int width, height;
+        juce::Rectangle<int> region;
+        juce::Point<float> pointer, spanAt, verticalLineAt, horizontalLineAt;   // the last three in the region
+    };
+
+    const Case cases[] = {
+        { "a tall layer", Band::Type::frequency, width, huge, { 0, middle, width, 100 },
+          { xOf (3000.0f), middle + 50.0f }, { xOf (300.0f), 20.0f }, { xOf (3000.0f), 10.0f }, { 10.0f, 50.0f } },
+        { "a wide layer", Band::Type::volume, huge, height, { middle, 0, 400, height },
+          { middle + 350.0f, 180.0f }, { 100.0f, yOf (-50.0f) }, { 350.0f, 20.0f }, { 100.0f, 180.0f } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        onlyRedBand (c.type);
+        layer.setBounds (0, 0, c.width, c.height);
+        layer.mouseMove (rackhold::test::mouseAt (layer, c.pointer));
+
+        const auto image = rackhold::test::renderRegion (layer, c.region, juce::String ("AnnotationLayerHuge ") + c.name);
+        EXPECT_TRUE (rackhold::test::coloursNear (image.getPixelAt ((int) c.spanAt.x, (int) c.spanAt.y),
+                                                  juce::Colour (0xffff0000).withAlpha (0.06f)));
+        EXPECT_GT ((int) image.getPixelAt ((int) c.verticalLineAt.x, (int) c.verticalLineAt.y).getAlpha(), alphaFor (0.06f));
+        EXPECT_GT ((int) image.getPixelAt ((int) c.horizontalLineAt.x, (int) c.horizontalLineAt.y).getAlpha(), alphaFor (0.06f));
+    }
 }
 
 TEST_F (AnnotationLayerPainting, StrokeStylesChooseBandsAndCurve)

@@ -403,3 +403,63 @@ TEST_F (MeasurementBubbleLayerTest, PaintsBubblesInTheMeasurementColourOnlyWhile
         for (int x = 0; x < 884; x += 3)
             ASSERT_EQ (hidden.getPixelAt (x, y).getAlpha(), 0) << x << ", " << y;
 }
+
+TEST_F (MeasurementBubbleLayerTest, BubblesStayWhereTheFrameworkCanDrawThem)
+{
+    // A host may set the window's edges directly, past the setters' limits, and may make the layer
+    // far larger than any screen: every bubble must still reach the framework's geometry as a
+    // position it can take, and the layer is checked where it is seen.
+    struct Case
+    {
+        const char* name;
+        float freqLow, freqHigh;
+        int width, height;
+        float freq;
+        juce::Rectangle<int> region;
+        int bubbleCount;
+        bool drawnInRegion;
+    };
+
+    const Case cases[] = {
+        { "a window a hundredth of a hertz wide", 1000.0f, 1000.01f, 320, 60, 440.0f, { 0, 0, 320, 60 }, 1, false },
+        { "a window one float step wide", 1000.0f, std::nextafter (1000.0f, 2000.0f), 320, 60, 440.0f, { 0, 0, 320, 60 }, 1, false },
+        { "a window without width", 1000.0f, 1000.0f, 320, 60, 440.0f, { 0, 0, 320, 60 }, 0, false },
+        { "a window past the limits", 1.0f, 1.0e9f, 884, 60, 1000.0f, { 0, 0, 884, 60 }, 1, true },
+        { "the largest frequencies on a million pixels", 20.0f, 20000.0f, 1048576, 60, 3.0e38f, { 0, 0, 884, 60 }, 1, false },
+        { "20 kHz at the end of 2^24 pixels", 20.0f, 20000.0f, 16777216, 60, 20000.0f, { 0, 0, 884, 60 }, 1, false },
+        { "a layer 2^26 pixels high", 20.0f, 20000.0f, 884, 67108864, 632.456f, { 0, 0, 884, 60 }, 1, false },
+        { "the end of a wide layer within reach", 20.0f, 20000.0f, 600084, 60, 20000.0f, { 599900, 0, 200, 60 }, 1, true },
+        // Seen far from its origin, as a host scrolls a huge layer: what lies far off the part
+        // painted must not reach the framework as a position that far off it.
+        { "2^24 pixels seen far from their start", 20.0f, 20000.0f, 16777216, 60, 632.456f, { 12000000, 0, 884, 60 }, 1, false },
+        { "2^26 pixels high seen far from their top", 20.0f, 20000.0f, 884, 67108864, 632.456f, { 0, 50000000, 884, 60 }, 1, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        model.measurements.clear();
+        viewport.freqLow = c.freqLow;
+        viewport.freqHigh = c.freqHigh;
+        layer.setBounds (0, 0, c.width, c.height);
+        add (c.freq, juce::Colour (0xffff2020));
+
+        const auto& bubbles = layer.getBubbles();
+        ASSERT_EQ ((int) bubbles.size(), c.bubbleCount);
+
+        for (const auto& bubble : bubbles)
+        {
+            EXPECT_LE (std::abs (bubble.bounds.getCentreX()), farthestPixel);
+            EXPECT_LE (std::abs (bubble.bounds.getCentreY()), farthestPixel);
+        }
+
+        const auto image = rackhold::test::renderRegion (layer, c.region, juce::String ("bubble-layer-far ") + c.name);
+        int drawn = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                drawn += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+        EXPECT_EQ (drawn > 0, c.drawnInRegion) << drawn;
+    }
+}
