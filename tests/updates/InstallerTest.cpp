@@ -492,25 +492,48 @@ TEST_F (InstallerTest, ReportsAnExtractionFolderThatCannotBeCreated)
 
 //==================================================================================================
 // A bundle is never left half-copied or missing: the new copy is built beside the old one and
-// swapped in, and the old one stays when anything fails.
+// swapped in, and the old one stays when anything fails: a link inside the new bundle, or a disk
+// that fills up during the copy (every file capped below the new plug-in's size).
 TEST_F (InstallerTest, KeepsTheOldBundleWhenTheNewOneCannotBeCopied)
 {
-    auto old = vst3().getChildFile ("Glintscope.vst3/Contents/plugin.so");
-    old.create();
-    writeText (old, "old build");
-
     auto secret = env.root().getChildFile ("secret.txt");
     writeText (secret, "secret");
-    auto bundle = env.temp().getChildFile ("staging/Glintscope.vst3");
-    bundle.getChildFile ("Contents/plugin.so").create();
-    secret.createSymbolicLink (bundle.getChildFile ("Contents/linked.txt"), true);
 
-    juce::String error;
-    EXPECT_FALSE (installBundle (bundle, vst3(), error));
-    EXPECT_EQ (error, "Couldn't copy Glintscope.vst3 into " + vst3().getFullPathName());
-    EXPECT_EQ (old.loadFileAsString(), "old build");
-    EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
-    EXPECT_TRUE (bundle.isDirectory());
+    struct Case { const char* name; bool withLink; juce::int64 fileSizeCap; };
+    const std::vector<Case> cases { { "link inside", true, -1 }, { "full disk", false, 1 << 20 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vst3().deleteRecursively();
+        writeText (vst3().getChildFile ("Glintscope.vst3/Contents/plugin.so"), "old build");
+        const auto installedBefore = filesUnder (vst3());
+
+        auto bundle = env.temp().getChildFile (juce::String ("staging-") + c.name + "/Glintscope.vst3");
+        const auto plugin = compressibleBytes (4 << 20);
+        ASSERT_TRUE (bundle.getChildFile ("Contents/plugin.so").getParentDirectory().createDirectory());
+        ASSERT_TRUE (bundle.getChildFile ("Contents/plugin.so").replaceWithData (plugin.data(), plugin.size()));
+        if (c.withLink)
+            secret.createSymbolicLink (bundle.getChildFile ("Contents/linked.txt"), true);
+        const auto bundleBefore = filesUnder (bundle);
+
+        juce::String error;
+        {
+            std::optional<rackhold::test::FileSizeCap> fullDisk;
+            if (c.fileSizeCap >= 0)
+            {
+                fullDisk.emplace (c.fileSizeCap);
+                ASSERT_TRUE (fullDisk->isActive());
+            }
+
+            EXPECT_FALSE (installBundle (bundle, vst3(), error));
+        }
+
+        EXPECT_EQ (error, "Couldn't copy Glintscope.vst3 into " + vst3().getFullPathName());
+        EXPECT_EQ (filesUnder (vst3()), installedBefore);
+        EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ (filesUnder (bundle), bundleBefore);
+    }
 }
 
 // Real file-system failures, reached through a real archive: a bundle name so long that the
