@@ -517,18 +517,18 @@ TEST_F (InstallerTest, KeepsTheOldBundleWhenTheNewOneCannotBeCopied)
             secret.createSymbolicLink (bundle.getChildFile ("Contents/linked.txt"), true);
         const auto bundleBefore = filesUnder (bundle);
 
-        juce::String error;
+        std::optional<rackhold::test::FileSizeCap> fullDisk;
+        if (c.fileSizeCap >= 0)
         {
-            std::optional<rackhold::test::FileSizeCap> fullDisk;
-            if (c.fileSizeCap >= 0)
-            {
-                fullDisk.emplace (c.fileSizeCap);
-                ASSERT_TRUE (fullDisk->isActive());
-            }
-
-            EXPECT_FALSE (installBundle (bundle, vst3(), error));
+            fullDisk.emplace (c.fileSizeCap);
+            ASSERT_TRUE (fullDisk->isActive());
         }
 
+        juce::String error;
+        const bool installed = installBundle (bundle, vst3(), error);
+        fullDisk.reset();
+
+        EXPECT_FALSE (installed);
         EXPECT_EQ (error, "Couldn't copy Glintscope.vst3 into " + vst3().getFullPathName());
         EXPECT_EQ (filesUnder (vst3()), installedBefore);
         EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
@@ -606,17 +606,14 @@ TEST_F (InstallerTest, FailsAnUnpackingThatRunsOutOfDiskAndKeepsTheInstalledBund
     TestZip zip;
     auto info = release (addBundle (zip, "Glintscope.vst3", compressibleBytes (4 << 20)).bytes (6));
 
-    {
-        rackhold::test::FileSizeCap fullDisk (1 << 20);
-        ASSERT_TRUE (fullDisk.isActive());
+    auto fullDisk = std::make_unique<rackhold::test::FileSizeCap> (1 << 20);
+    ASSERT_TRUE (fullDisk->isActive());
+    auto failed = install (info);
+    fullDisk.reset();
 
-        auto run = install (info);
-
-        EXPECT_FALSE (run.result->success);
-        EXPECT_EQ (run.result->message, "Couldn't extract the archive.");
-        EXPECT_TRUE (run.result->installedFiles.isEmpty());
-    }
-
+    EXPECT_FALSE (failed.result->success);
+    EXPECT_EQ (failed.result->message, "Couldn't extract the archive.");
+    EXPECT_TRUE (failed.result->installedFiles.isEmpty());
     EXPECT_EQ (filesUnder (vst3()), installedBefore);
     EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
     // As for an archive refused outright: the archive stays, nothing unpacked does.
