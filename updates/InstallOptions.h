@@ -20,6 +20,11 @@ namespace manager
         /** How many redirects a download follows. */
         inline constexpr int maxRedirects = 5;
 
+        /** How much of an archive entry is read and written at a time while unpacking: few
+            system calls per file; in measurements, chunks of 256 KB and more unpacked slower
+            and less evenly. */
+        inline constexpr size_t unpackChunkBytes = 64 * 1024;
+
         /** Name of the folder inside the system's temporary folder that holds install work. */
         inline constexpr const char* tempFolderName = "CVNRackhold";
     }

@@ -13,7 +13,8 @@ namespace rackhold::test
 
         The cap holds for every thread of the process and every file it writes, the test
         runner's own output included: keep the object's life to the operation under test and
-        report after it has gone. */
+        report after it has gone. Child processes started meanwhile inherit both the cap and the
+        ignored signal. */
     class FileSizeCap
     {
     public:

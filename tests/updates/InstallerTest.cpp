@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <juce_cryptography/juce_cryptography.h>
+#include <map>
 #include <optional>
 #include <thread>
 
@@ -32,6 +33,29 @@ namespace
     {
         return zip.add (prefix + "/Contents/x86_64-linux/plugin.so", payload)
                   .add (prefix + "/Contents/Info.plist", "<plist/>");
+    }
+
+    /** Every file under the folder with its size and digest, by path relative to the folder. */
+    std::map<juce::String, juce::String> filesUnder (const juce::File& folder)
+    {
+        std::map<juce::String, juce::String> files;
+
+        for (const auto& file : folder.findChildFiles (juce::File::findFiles, true, "*", juce::File::FollowSymlinks::no))
+            files[file.getRelativePathFrom (folder)] = juce::String (file.getSize()) + " bytes, "
+                                                       + juce::SHA256 (file).toHexString();
+
+        return files;
+    }
+
+    /** Bytes that deflate well, so an archive of a large file stays small. */
+    std::string compressibleBytes (size_t size)
+    {
+        std::string bytes (size, '\0');
+
+        for (size_t i = 0; i < size; ++i)
+            bytes[i] = (char) ((i * 7) % 251);
+
+        return bytes;
     }
 
     struct InstallRun
@@ -455,7 +479,8 @@ TEST_F (InstallerTest, RefusesATemporaryFolderThatLeadsElsewhere)
 }
 
 // Entries that climb out of the extraction folder or are links fail the install before
-// anything is written.
+// anything is written; an entry whose compressed data is damaged fails it with nothing left
+// unpacked.
 TEST_F (InstallerTest, RefusesArchiveEntriesThatEscapeOrLink)
 {
     auto secrets = env.root().getChildFile ("secrets");
@@ -467,10 +492,16 @@ TEST_F (InstallerTest, RefusesArchiveEntriesThatEscapeOrLink)
     linking.addSymlink ("Glintscope.vst3", secrets.getFullPathName());
     TestZip linkThenWrite;
     linkThenWrite.addSymlink ("out", env.root().getFullPathName()).add ("out/planted.txt", "outside");
+    TestZip deflated;
+    auto damaged = addBundle (deflated, "Glintscope.vst3", compressibleBytes (1 << 20)).bytes (6);
+    // The first entry's data follows its 30-byte local header, name and extra field.
+    const auto dataStart = 30 + (size_t) (juce::uint8) damaged[26] + 256 * (size_t) (juce::uint8) damaged[27]
+                              + (size_t) (juce::uint8) damaged[28] + 256 * (size_t) (juce::uint8) damaged[29];
+    std::fill (damaged.begin() + (long) dataStart + 16, damaged.begin() + (long) dataStart + 64, '\xff');
 
-    for (auto* zip : { &climbing, &linking, &linkThenWrite })
+    for (const auto& archive : { climbing.bytes(), linking.bytes(), linkThenWrite.bytes(), damaged })
     {
-        auto info = release (zip->bytes());
+        auto info = release (archive);
         auto run = install (info);
 
         EXPECT_FALSE (run.result->success);
@@ -517,25 +548,48 @@ TEST_F (InstallerTest, ReportsAnExtractionFolderThatCannotBeCreated)
 
 //==================================================================================================
 // A bundle is never left half-copied or missing: the new copy is built beside the old one and
-// swapped in, and the old one stays when anything fails.
+// swapped in, and the old one stays when anything fails: a link inside the new bundle, or a disk
+// that fills up during the copy (every file capped below the new plug-in's size).
 TEST_F (InstallerTest, KeepsTheOldBundleWhenTheNewOneCannotBeCopied)
 {
-    auto old = vst3().getChildFile ("Glintscope.vst3/Contents/plugin.so");
-    old.create();
-    writeText (old, "old build");
-
     auto secret = env.root().getChildFile ("secret.txt");
     writeText (secret, "secret");
-    auto bundle = env.temp().getChildFile ("staging/Glintscope.vst3");
-    bundle.getChildFile ("Contents/plugin.so").create();
-    secret.createSymbolicLink (bundle.getChildFile ("Contents/linked.txt"), true);
 
-    juce::String error;
-    EXPECT_FALSE (installBundle (bundle, vst3(), error));
-    EXPECT_EQ (error, "Couldn't copy Glintscope.vst3 into " + vst3().getFullPathName());
-    EXPECT_EQ (old.loadFileAsString(), "old build");
-    EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
-    EXPECT_TRUE (bundle.isDirectory());
+    struct Case { const char* name; bool withLink; juce::int64 fileSizeCap; };
+    const std::vector<Case> cases { { "link inside", true, -1 }, { "full disk", false, 1 << 20 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        vst3().deleteRecursively();
+        writeText (vst3().getChildFile ("Glintscope.vst3/Contents/plugin.so"), "old build");
+        const auto installedBefore = filesUnder (vst3());
+
+        auto bundle = env.temp().getChildFile (juce::String ("staging-") + c.name + "/Glintscope.vst3");
+        const auto plugin = compressibleBytes (4 << 20);
+        ASSERT_TRUE (bundle.getChildFile ("Contents/plugin.so").getParentDirectory().createDirectory());
+        ASSERT_TRUE (bundle.getChildFile ("Contents/plugin.so").replaceWithData (plugin.data(), plugin.size()));
+        if (c.withLink)
+            secret.createSymbolicLink (bundle.getChildFile ("Contents/linked.txt"), true);
+        const auto bundleBefore = filesUnder (bundle);
+
+        std::optional<rackhold::test::FileSizeCap> fullDisk;
+        if (c.fileSizeCap >= 0)
+        {
+            fullDisk.emplace (c.fileSizeCap);
+            ASSERT_TRUE (fullDisk->isActive());
+        }
+
+        juce::String error;
+        const bool installed = installBundle (bundle, vst3(), error);
+        fullDisk.reset();
+
+        EXPECT_FALSE (installed);
+        EXPECT_EQ (error, "Couldn't copy Glintscope.vst3 into " + vst3().getFullPathName());
+        EXPECT_EQ (filesUnder (vst3()), installedBefore);
+        EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+        EXPECT_EQ (filesUnder (bundle), bundleBefore);
+    }
 }
 
 // Real file-system failures, reached through a real archive: a bundle name so long that the
@@ -593,4 +647,38 @@ TEST_F (InstallerTest, CleansUpAfterAnInterruptedInstall)
     EXPECT_EQ (vst3().getChildFile ("Glintscope.vst3/Contents/x86_64-linux/plugin.so").loadFileAsString(), "new build");
     auto left = vst3().findChildFiles (juce::File::findFilesAndDirectories, false);
     EXPECT_EQ (left.size(), 2);
+}
+
+//==================================================================================================
+// A disk that fills up while the archive is unpacked (every file is capped below the plug-in's
+// size, the archive itself fits) fails the install before anything is placed: the installed
+// bundle stays as it was, and nothing is left half written.
+TEST_F (InstallerTest, FailsAnUnpackingThatRunsOutOfDiskAndKeepsTheInstalledBundle)
+{
+    writeText (vst3().getChildFile ("Glintscope.vst3/Contents/x86_64-linux/plugin.so"), "old build");
+    writeText (vst3().getChildFile ("Glintscope.vst3/Contents/Info.plist"), "<plist>old</plist>");
+    const auto installedBefore = filesUnder (vst3());
+
+    TestZip zip;
+    auto info = release (addBundle (zip, "Glintscope.vst3", compressibleBytes (4 << 20)).bytes (6));
+
+    auto fullDisk = std::make_unique<rackhold::test::FileSizeCap> (1 << 20);
+    ASSERT_TRUE (fullDisk->isActive());
+    auto failed = install (info);
+    fullDisk.reset();
+
+    EXPECT_FALSE (failed.result->success);
+    EXPECT_EQ (failed.result->message, "Couldn't extract the archive.");
+    EXPECT_TRUE (failed.result->installedFiles.isEmpty());
+    EXPECT_EQ (filesUnder (vst3()), installedBefore);
+    EXPECT_EQ (vst3().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    // As for an archive refused outright: the archive stays, nothing unpacked does.
+    EXPECT_TRUE (getInstallWorkFolder (info).getChildFile ("artifact.zip").existsAsFile());
+    EXPECT_EQ (getInstallWorkFolder (info).getChildFile ("staging")
+                   .getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+
+    // With room on the disk again the same release installs whole.
+    auto run = install (info);
+    ASSERT_TRUE (run.result->success) << run.result->message;
+    EXPECT_EQ (vst3().getChildFile ("Glintscope.vst3/Contents/x86_64-linux/plugin.so").getSize(), 4 << 20);
 }

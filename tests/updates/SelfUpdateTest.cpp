@@ -126,28 +126,43 @@ TEST_F (SelfUpdateTest, FindsTheProgramInsideAFolderOfTheSameName)
     EXPECT_EQ (started[5], chosen.getFullPathName());
 }
 
-// Every failure of the self-update, with whether the staging folder stays.
+// Every failure of the self-update, with whether the staging folder stays. A full disk is a cap
+// on every file's size that the archive fits under and the unpacked program does not.
 TEST_F (SelfUpdateTest, ReportsEachFailureAndLeavesTheProgramUntouched)
 {
-    TestZip good, linked, noProgram;
+    TestZip good, linked, noProgram, large;
     good.add ("rackhold-app", "new program");
     linked.addSymlink ("rackhold-app", env.root().getFullPathName());
     noProgram.add ("readme.txt", "nothing").add ("._rackhold-app", "apple double");
+    large.add ("rackhold-app", std::string (4 << 20, 'r'));
 
-    struct Case { const char* name; std::string body; int status; bool starts; juce::String message; bool stagingKept; };
+    struct Case { const char* name; std::string body; int status; bool starts; juce::int64 fileSizeCap;
+                  juce::String message; bool stagingKept; };
     const std::vector<Case> cases {
-        { "http error",  "gone", 410, true, "Download failed (HTTP 410).", false },
-        { "not a zip",   "text", 200, true, "The update archive was empty or not a valid zip.", true },
-        { "link entry",  linked.bytes(), 200, true, "Couldn't extract the update archive.", true },
-        { "no program",  noProgram.bytes(), 200, true, "No application was found inside the update archive.", true },
-        { "no helper",   good.bytes(), 200, false, "Couldn't start the update helper.", false },
+        { "http error",  "gone", 410, true, -1, "Download failed (HTTP 410).", false },
+        { "not a zip",   "text", 200, true, -1, "The update archive was empty or not a valid zip.", true },
+        { "link entry",  linked.bytes(), 200, true, -1, "Couldn't extract the update archive.", true },
+        { "no program",  noProgram.bytes(), 200, true, -1, "No application was found inside the update archive.", true },
+        { "no helper",   good.bytes(), 200, false, -1, "Couldn't start the update helper.", false },
+        { "full disk",   large.bytes (6), 200, true, 1 << 20, "Couldn't extract the update archive.", true },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
         helperStarts = c.starts;
-        auto result = update (release (c.body, c.status));
+        started.clear();
+        auto info = release (c.body, c.status);
+
+        std::optional<rackhold::test::FileSizeCap> fullDisk;
+        if (c.fileSizeCap >= 0)
+        {
+            fullDisk.emplace (c.fileSizeCap);
+            ASSERT_TRUE (fullDisk->isActive());
+        }
+
+        auto result = update (info);
+        fullDisk.reset();
 
         EXPECT_FALSE (result.success);
         EXPECT_EQ (result.message, c.message);
@@ -156,8 +171,14 @@ TEST_F (SelfUpdateTest, ReportsEachFailureAndLeavesTheProgramUntouched)
         EXPECT_EQ (app.loadFileAsString(), "old program");
         EXPECT_FALSE (env.root().getChildFile ("Program Files/rackhold-app").exists());
 
+        // Nothing is left in the staging folder that looks like a program but is not whole.
         for (auto& folder : stagingFolders (app))
+        {
+            for (auto& file : folder.findChildFiles (juce::File::findFiles, true, "rackhold-app"))
+                ADD_FAILURE() << "left behind: " << file.getFullPathName() << ", " << file.getSize() << " bytes";
+
             folder.deleteRecursively();
+        }
     }
 }
 
