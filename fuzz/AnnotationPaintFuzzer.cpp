@@ -4,6 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include "fuzz/FuzzInput.h"
 #include "kit/Theme.h"
 #include "kit/annotations/AnnotationLayer.h"
 #include "kit/annotations/MeasurementBubbleLayer.h"
@@ -191,9 +192,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const Header header (data, size);
     const auto textSize = size > headerSize ? size - headerSize : 0;
 
-    // Read as a host reads a file: bytes that are no valid UTF-8 become text of another encoding,
-    // never a string the framework cannot take.
-    const auto text = juce::String::createStringFromData (data + (size - textSize), (int) textSize);
+    const auto text = textFromFuzzInput (data + (size - textSize), textSize);
 
     if (auto xml = juce::parseXML (text))
     {

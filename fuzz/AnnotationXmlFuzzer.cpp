@@ -1,3 +1,4 @@
+#include "fuzz/FuzzInput.h"
 #include "kit/annotations/AnnotationModel.h"
 
 // A stored annotation document is read back from text the host keeps on disk: whatever that text
@@ -5,9 +6,7 @@
 // full speed; painting what was read is fuzz_annotation_paint's work.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    // Read as a host reads a file: bytes that are no valid UTF-8 become text of another encoding,
-    // never a string the framework cannot take.
-    const auto text = juce::String::createStringFromData (data, (int) size);
+    const auto text = textFromFuzzInput (data, size);
 
     if (auto xml = juce::parseXML (text))
     {
