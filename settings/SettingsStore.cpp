@@ -7,15 +7,9 @@ namespace
 
     // The framework also reads its binary format, which this program never writes; such a file
     // is foreign here and is set aside like any other.
-    bool startsWithBinaryMagic (const juce::File& f)
+    bool isBinarySettings (const juce::String& fileText)
     {
-        juce::FileInputStream in (f);
-        if (! in.openedOk())
-            return false;
-
-        const auto magic = in.readInt();
-        return magic == (int) juce::ByteOrder::makeInt ('P', 'R', 'O', 'P')
-            || magic == (int) juce::ByteOrder::makeInt ('C', 'P', 'R', 'P');
+        return fileText.startsWith ("PROP") || fileText.startsWith ("CPRP");
     }
 
     /** Moves the file out of the way under a dated name beside it; false when it could not. */
@@ -36,14 +30,15 @@ namespace
     // only the keys written next. Anything that is not a well-formed settings document is moved
     // out of the way, and the object opened again on the now missing file. The object's own
     // load tells whether the document was well-formed, so the file is parsed once.
-    std::unique_ptr<juce::PropertiesFile> keepUnreadableFileAside (std::unique_ptr<juce::PropertiesFile> props)
+    std::unique_ptr<juce::PropertiesFile> keepUnreadableFileAside (std::unique_ptr<juce::PropertiesFile> props,
+                                                                  bool binary)
     {
         const auto f = props->getFile();
 
         if (! f.existsAsFile() || f.getSize() == 0)
             return props;
 
-        if (props->isValidFile() && ! startsWithBinaryMagic (f))
+        if (props->isValidFile() && ! binary)
             return props;
 
         if (! setAside (f))
@@ -129,13 +124,14 @@ juce::File SettingsStore::file()
 std::unique_ptr<juce::PropertiesFile> SettingsStore::open()
 {
     const auto f = file();
+    const auto text = f.existsAsFile() ? f.loadFileAsString() : juce::String();
 
     // The object reads the file as it is made, so a document its reader cannot take safely goes
     // aside first; one that cannot be moved is not read at all.
-    if (f.existsAsFile() && ! UntrustedXml::isSafeForReader (f.loadFileAsString()) && ! setAside (f))
+    if (! UntrustedXml::isSafeForReader (text) && ! setAside (f))
         return std::make_unique<juce::PropertiesFile> (juce::File(), options());
 
-    return keepUnreadableFileAside (std::make_unique<juce::PropertiesFile> (f, options()));
+    return keepUnreadableFileAside (std::make_unique<juce::PropertiesFile> (f, options()), isBinarySettings (text));
 }
 
 juce::String SettingsStore::read (const juce::String& key)
