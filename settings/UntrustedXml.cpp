@@ -1,5 +1,7 @@
 #include "settings/UntrustedXml.h"
 
+#include <cstring>
+
 namespace
 {
     using Text = juce::CharPointer_UTF8;
@@ -21,15 +23,13 @@ namespace
         ('[', where entities are declared) or names a file to read (SYSTEM); else p moves past it. */
     bool skipDeclaration (Text& p)
     {
-        juce::String declaration;
+        const auto start = p;
 
         for (; ! p.isEmpty() && *p != '>'; ++p)
-        {
             if (*p == '[')
                 return false;
 
-            declaration += *p;
-        }
+        const juce::String declaration (start, p);
 
         if (! p.isEmpty())
             ++p;
