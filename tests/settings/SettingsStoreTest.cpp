@@ -100,12 +100,11 @@ TEST (SettingsStore, AFullDiskFailsTheWriteAndKeepsTheFileAsItWas)
 
     for (const rlim_t cap : { (rlim_t) 0, (rlim_t) 1000, (rlim_t) SettingsStore::file().getSize() - 1 })
     {
-        bool capped = false, wrote = false;
+        bool capped = false;
+        const bool wrote = rackhold::test::whileFileSizesAreCapped (cap, capped, []
         {
-            rackhold::test::FileSizeCap full (cap);
-            capped = full.isActive();
-            wrote = SettingsStore::write ("manager.themeMode", "light");
-        }
+            return SettingsStore::write ("manager.themeMode", "light");
+        });
 
         ASSERT_TRUE (capped);
         EXPECT_FALSE (wrote) << cap;

@@ -2,6 +2,7 @@
 
 #include <sys/resource.h>
 #include <csignal>
+#include <optional>
 
 namespace rackhold::test
 {
@@ -32,4 +33,15 @@ namespace rackhold::test
         FileSizeCap (const FileSizeCap&) = delete;
         FileSizeCap& operator= (const FileSizeCap&) = delete;
     };
+
+    /** Runs the operation while files cannot grow past maxBytes (uncapped when none is given) and
+        returns what it returns; capped tells whether the cap could be set. The cap is lifted
+        before this returns, so the caller's checks report with files free to grow. */
+    template <typename Operation>
+    auto whileFileSizesAreCapped (std::optional<rlim_t> maxBytes, bool& capped, Operation&& operation)
+    {
+        std::optional<FileSizeCap> cap;
+        capped = ! maxBytes.has_value() || cap.emplace (*maxBytes).isActive();
+        return operation();
+    }
 }

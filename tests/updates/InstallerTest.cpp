@@ -92,18 +92,15 @@ namespace
                             std::optional<rlim_t> fileSizeCap = {})
         {
             auto run = std::make_shared<InstallRun>();
-            bool capped = true, finished = false;
+            bool capped = false;
+            const bool finished = rackhold::test::whileFileSizesAreCapped (fileSizeCap, capped, [&]
             {
-                std::optional<rackhold::test::FileSizeCap> cap;
-                if (fileSizeCap)
-                    capped = cap.emplace (*fileSizeCap).isActive();
-
                 Installer::installPluginAsync (info,
                                                [run] (float f, const juce::String& t) { run->progress.emplace_back (f, t); },
                                                [run] (const InstallResult& r) { run->result = r; },
                                                options);
-                finished = rackhold::test::runLoopUntil ([run] { return run->result.has_value(); }, 60000);
-            }
+                return rackhold::test::runLoopUntil ([run] { return run->result.has_value(); }, 60000);
+            });
 
             // Reported only once files may grow again: the test runner's output is a file too.
             EXPECT_TRUE (capped);
@@ -555,8 +552,8 @@ TEST_F (InstallerTest, KeepsTheOldBundleWhenTheNewOneCannotBeCopied)
     auto secret = env.root().getChildFile ("secret.txt");
     writeText (secret, "secret");
 
-    struct Case { const char* name; bool withLink; juce::int64 fileSizeCap; };
-    const std::vector<Case> cases { { "link inside", true, -1 }, { "full disk", false, 1 << 20 } };
+    struct Case { const char* name; bool withLink; std::optional<rlim_t> fileSizeCap; };
+    const std::vector<Case> cases { { "link inside", true, {} }, { "full disk", false, 1 << 20 } };
 
     for (const auto& c : cases)
     {
@@ -573,17 +570,14 @@ TEST_F (InstallerTest, KeepsTheOldBundleWhenTheNewOneCannotBeCopied)
             secret.createSymbolicLink (bundle.getChildFile ("Contents/linked.txt"), true);
         const auto bundleBefore = filesUnder (bundle);
 
-        std::optional<rackhold::test::FileSizeCap> fullDisk;
-        if (c.fileSizeCap >= 0)
-        {
-            fullDisk.emplace (c.fileSizeCap);
-            ASSERT_TRUE (fullDisk->isActive());
-        }
-
         juce::String error;
-        const bool installed = installBundle (bundle, vst3(), error);
-        fullDisk.reset();
+        bool capped = false;
+        const bool installed = rackhold::test::whileFileSizesAreCapped (c.fileSizeCap, capped, [&]
+        {
+            return installBundle (bundle, vst3(), error);
+        });
 
+        ASSERT_TRUE (capped);
         EXPECT_FALSE (installed);
         EXPECT_EQ (error, "Couldn't copy Glintscope.vst3 into " + vst3().getFullPathName());
         EXPECT_EQ (filesUnder (vst3()), installedBefore);
@@ -662,10 +656,7 @@ TEST_F (InstallerTest, FailsAnUnpackingThatRunsOutOfDiskAndKeepsTheInstalledBund
     TestZip zip;
     auto info = release (addBundle (zip, "Glintscope.vst3", compressibleBytes (4 << 20)).bytes (6));
 
-    auto fullDisk = std::make_unique<rackhold::test::FileSizeCap> (1 << 20);
-    ASSERT_TRUE (fullDisk->isActive());
-    auto failed = install (info);
-    fullDisk.reset();
+    auto failed = install (info, {}, 1 << 20);
 
     EXPECT_FALSE (failed.result->success);
     EXPECT_EQ (failed.result->message, "Couldn't extract the archive.");

@@ -136,14 +136,14 @@ TEST_F (SelfUpdateTest, ReportsEachFailureAndLeavesTheProgramUntouched)
     noProgram.add ("readme.txt", "nothing").add ("._rackhold-app", "apple double");
     large.add ("rackhold-app", std::string (4 << 20, 'r'));
 
-    struct Case { const char* name; std::string body; int status; bool starts; juce::int64 fileSizeCap;
+    struct Case { const char* name; std::string body; int status; bool starts; std::optional<rlim_t> fileSizeCap;
                   juce::String message; bool stagingKept; };
     const std::vector<Case> cases {
-        { "http error",  "gone", 410, true, -1, "Download failed (HTTP 410).", false },
-        { "not a zip",   "text", 200, true, -1, "The update archive was empty or not a valid zip.", true },
-        { "link entry",  linked.bytes(), 200, true, -1, "Couldn't extract the update archive.", true },
-        { "no program",  noProgram.bytes(), 200, true, -1, "No application was found inside the update archive.", true },
-        { "no helper",   good.bytes(), 200, false, -1, "Couldn't start the update helper.", false },
+        { "http error",  "gone", 410, true, {}, "Download failed (HTTP 410).", false },
+        { "not a zip",   "text", 200, true, {}, "The update archive was empty or not a valid zip.", true },
+        { "link entry",  linked.bytes(), 200, true, {}, "Couldn't extract the update archive.", true },
+        { "no program",  noProgram.bytes(), 200, true, {}, "No application was found inside the update archive.", true },
+        { "no helper",   good.bytes(), 200, false, {}, "Couldn't start the update helper.", false },
         { "full disk",   large.bytes (6), 200, true, 1 << 20, "Couldn't extract the update archive.", true },
     };
 
@@ -154,16 +154,10 @@ TEST_F (SelfUpdateTest, ReportsEachFailureAndLeavesTheProgramUntouched)
         started.clear();
         auto info = release (c.body, c.status);
 
-        std::optional<rackhold::test::FileSizeCap> fullDisk;
-        if (c.fileSizeCap >= 0)
-        {
-            fullDisk.emplace (c.fileSizeCap);
-            ASSERT_TRUE (fullDisk->isActive());
-        }
+        bool capped = false;
+        auto result = rackhold::test::whileFileSizesAreCapped (c.fileSizeCap, capped, [&] { return update (info); });
 
-        auto result = update (info);
-        fullDisk.reset();
-
+        ASSERT_TRUE (capped);
         EXPECT_FALSE (result.success);
         EXPECT_EQ (result.message, c.message);
         EXPECT_TRUE (result.installedFiles.isEmpty());
@@ -189,13 +183,8 @@ TEST_F (SelfUpdateTest, FailsADownloadThatCannotBeSavedWhole)
     TestZip zip;
     auto info = release (zip.add ("rackhold-app", std::string (300 * 1024, 'x')).bytes());
 
-    InstallResult result;
     bool capped = false;
-    {
-        rackhold::test::FileSizeCap cap (100 * 1024);
-        capped = cap.isActive();
-        result = update (info);
-    }
+    const auto result = rackhold::test::whileFileSizesAreCapped (100 * 1024, capped, [&] { return update (info); });
 
     ASSERT_TRUE (capped);
     EXPECT_FALSE (result.success);
