@@ -130,7 +130,7 @@ TEST_F (ProductRowTest, LayoutAtTheDefaultAndMinimumPageWidths)
 TEST_F (ProductRowTest, PaintsACardWithTheProductIconAndFollowsTheTheme)
 {
     manager::AppStyle style;
-    juce::LookAndFeel::setDefaultLookAndFeel (&style);
+    const rackhold::test::ScopedDefaultLookAndFeel drawnAsTheApplication (style);
     self.setLatest (release ("0.3.0", "0.2.2", true));
     ProductRow row (self);
     row.setSize (616, 74);
@@ -149,6 +149,4 @@ TEST_F (ProductRowTest, PaintsACardWithTheProductIconAndFollowsTheTheme)
     EXPECT_EQ (row.getStatusLabel().findColour (juce::Label::textColourId), Theme::textSecondary());
     const auto light = rackhold::test::renderComponent (row, "product_row_light");
     EXPECT_TRUE (coloursNear (light.getPixelAt (300, 3), Theme::surface (0.65f)));
-
-    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
 }

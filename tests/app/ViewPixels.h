@@ -7,36 +7,8 @@
 
 namespace rackhold::test
 {
-    /** Paints a component (and its children) into a transparent image of its size, and writes
-        it as a snapshot when RACKHOLD_SNAPSHOT_DIR is set. */
-    inline juce::Image renderComponent (juce::Component& component, const juce::String& snapshotName)
-    {
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, component.getWidth()),
-                           juce::jmax (1, component.getHeight()), true);
-        {
-            juce::Graphics g (image);
-            component.paintEntireComponent (g, true);
-        }
-        writeSnapshot (image, snapshotName);
-        return image;
-    }
-
-    /** Paints one area of a component (and its children), in the component's coordinates, into a
-        transparent image of the area's size, with a snapshot as above: how a view far larger than
-        any image is checked where it is seen. */
-    inline juce::Image renderRegion (juce::Component& component, juce::Rectangle<int> area, const juce::String& snapshotName)
-    {
-        juce::Image image (juce::Image::ARGB, juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), true);
-        {
-            juce::Graphics g (image);
-            g.setOrigin (-area.getPosition());
-            component.paintEntireComponent (g, true);
-        }
-        writeSnapshot (image, snapshotName);
-        return image;
-    }
-
-    /** Runs a painter into a transparent image of the given size, with a snapshot as above. */
+    /** Runs a painter into a transparent image of the given size, and writes the image as a
+        snapshot when RACKHOLD_SNAPSHOT_DIR is set. */
     template <typename Painter>
     juce::Image renderWith (int width, int height, const juce::String& snapshotName, Painter&& painter)
     {
@@ -47,6 +19,26 @@ namespace rackhold::test
         }
         writeSnapshot (image, snapshotName);
         return image;
+    }
+
+    /** Paints one area of a component (and its children), in the component's coordinates, into a
+        transparent image of the area's size, with a snapshot as above: how a view far larger than
+        any image is checked where it is seen. */
+    inline juce::Image renderRegion (juce::Component& component, juce::Rectangle<int> area, const juce::String& snapshotName)
+    {
+        return renderWith (juce::jmax (1, area.getWidth()), juce::jmax (1, area.getHeight()), snapshotName,
+                           [&] (juce::Graphics& g)
+                           {
+                               g.setOrigin (-area.getPosition());
+                               component.paintEntireComponent (g, true);
+                           });
+    }
+
+    /** Paints a whole component (and its children) into a transparent image of its size, with a
+        snapshot as above. */
+    inline juce::Image renderComponent (juce::Component& component, const juce::String& snapshotName)
+    {
+        return renderRegion (component, component.getLocalBounds(), snapshotName);
     }
 
     /** Colours equal within a small rounding allowance per channel (anti-aliasing and
