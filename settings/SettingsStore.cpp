@@ -5,13 +5,6 @@ namespace
 {
     juce::File keptAside;
 
-    // The framework also reads its binary format, which this program never writes; such a file
-    // is foreign here and is set aside like any other.
-    bool isBinarySettings (const juce::String& fileText)
-    {
-        return fileText.startsWith ("PROP") || fileText.startsWith ("CPRP");
-    }
-
     /** Moves the file out of the way under a dated name beside it; false when it could not. */
     bool setAside (const juce::File& f)
     {
@@ -26,25 +19,42 @@ namespace
         return true;
     }
 
-    // The properties file reads a file it cannot parse as empty and would then overwrite it with
-    // only the keys written next. Anything that is not a well-formed settings document is moved
-    // out of the way, and the object opened again on the now missing file. The object's own
-    // load tells whether the document was well-formed, so the file is parsed once.
-    std::unique_ptr<juce::PropertiesFile> keepUnreadableFileAside (std::unique_ptr<juce::PropertiesFile> props,
-                                                                  bool binary)
+    /** The settings as the file holds them now, and whether a write may replace the file. */
+    struct Loaded
     {
-        const auto f = props->getFile();
+        std::unique_ptr<juce::PropertiesFile> values;
+        bool mayReplaceFile = true;
+    };
 
-        if (! f.existsAsFile() || f.getSize() == 0)
-            return props;
+    // The framework's properties file would read the file itself, with a reader that follows
+    // what the document names, and would read one it cannot parse as empty, to overwrite it with
+    // only the keys written next. So the object made here is tied to no file: the store reads the
+    // text once, parses it from memory and fills the object. A file that is not a settings
+    // document this program can read is moved out of the way first; one that cannot be read or
+    // moved is never replaced.
+    Loaded load()
+    {
+        Loaded loaded { std::make_unique<juce::PropertiesFile> (juce::File(), SettingsStore::options()) };
+        const auto f = SettingsStore::file();
 
-        if (props->isValidFile() && ! binary)
-            return props;
+        if (! f.existsAsFile())
+            return loaded;
 
-        if (! setAside (f))
-            return props;
+        juce::MemoryBlock bytes;
 
-        return std::make_unique<juce::PropertiesFile> (f, SettingsStore::options());
+        if (! f.loadFileAsData (bytes))
+        {
+            loaded.mayReplaceFile = false;
+            return loaded;
+        }
+
+        if (bytes.isEmpty()
+             || SettingsStore::readValues (UntrustedXml::decodeFileText (bytes.getData(), bytes.getSize()),
+                                           loaded.values->getAllProperties()))
+            return loaded;
+
+        loaded.mayReplaceFile = setAside (f);
+        return loaded;
     }
 
     /** The document of the framework's properties files for these values. Every value is kept as
@@ -123,15 +133,30 @@ juce::File SettingsStore::file()
 
 std::unique_ptr<juce::PropertiesFile> SettingsStore::open()
 {
-    const auto f = file();
-    const auto text = f.existsAsFile() ? f.loadFileAsString() : juce::String();
+    return load().values;
+}
 
-    // The object reads the file as it is made, so a document its reader cannot take safely goes
-    // aside first; one that cannot be moved is not read at all.
-    if (! UntrustedXml::isSafeForReader (text) && ! setAside (f))
-        return std::make_unique<juce::PropertiesFile> (juce::File(), options());
+bool SettingsStore::readValues (const juce::String& fileText, juce::StringPairArray& values)
+{
+    const auto document = UntrustedXml::parse (fileText);
 
-    return keepUnreadableFileAside (std::make_unique<juce::PropertiesFile> (f, options()), isBinarySettings (text));
+    if (document == nullptr || ! document->hasTagName ("PROPERTIES"))
+        return false;
+
+    // As the framework's properties file reads its own documents: a value is its element's
+    // first child as text when it has one (how the framework saves a value that reads as XML),
+    // else its "val" attribute.
+    for (auto* e : document->getChildWithTagNameIterator ("VALUE"))
+    {
+        const auto name = e->getStringAttribute ("name");
+
+        if (name.isNotEmpty())
+            values.set (name, e->getFirstChildElement() != nullptr
+                                  ? e->getFirstChildElement()->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader())
+                                  : e->getStringAttribute ("val"));
+    }
+
+    return true;
 }
 
 juce::String SettingsStore::read (const juce::String& key)
@@ -141,16 +166,19 @@ juce::String SettingsStore::read (const juce::String& key)
 
 bool SettingsStore::write (const juce::StringPairArray& values)
 {
-    auto props = open();
+    auto loaded = load();
+
+    if (! loaded.mayReplaceFile)
+        return false;
+
+    auto& props = *loaded.values;
 
     for (int i = 0; i < values.size(); ++i)
-        props->setValue (values.getAllKeys()[i], values.getAllValues()[i]);
+        props.getAllProperties().set (values.getAllKeys()[i], values.getAllValues()[i]);
 
-    // The object's own save checks the write status, but a short write on a full disk sets none,
-    // and it would put the truncated document in place of the good one. The document is written
-    // here instead, and the object must not save it again unchecked when it goes.
-    props->setNeedsToBeSaved (false);
-    return props->getFile() != juce::File() && replaceWithCheckedText (props->getFile(), documentOf (*props));
+    // The framework's own save checks the write status, but a short write on a full disk sets
+    // none, and it would put the truncated document in place of the good one.
+    return replaceWithCheckedText (file(), documentOf (props));
 }
 
 bool SettingsStore::write (const juce::String& key, const juce::String& value)

@@ -8,6 +8,9 @@
     another stored meanwhile, every write goes through here: it re-reads the file, changes only
     its own keys and saves at once. A file that exists but cannot be read as settings is never
     silently replaced: it is moved aside first, next to the new file, so the user can recover it.
+
+    Any program can write this file, so it is read as outside input: read once into memory for
+    each use and checked before the framework's XML reader sees it (UntrustedXml).
 */
 class SettingsStore
 {
@@ -18,8 +21,13 @@ public:
     /** Where the settings file lives. */
     static juce::File file();
 
-    /** Opens a fresh object on the file as it is now (keeping an unreadable file aside first). */
+    /** A fresh object holding the settings as the file holds them now (keeping an unreadable
+        file aside first). It is tied to no file: it never reads or saves the file itself. */
     static std::unique_ptr<juce::PropertiesFile> open();
+
+    /** Adds the values of a settings file's text to values; false, adding nothing, when the text
+        is not a settings document this program reads safely. */
+    static bool readValues (const juce::String& fileText, juce::StringPairArray& values);
 
     /** Reads one key from the file as it is now; empty when it is missing. */
     static juce::String read (const juce::String& key);

@@ -3,11 +3,12 @@
 #include <memory>
 #include <juce_core/juce_core.h>
 
-/*  XML from outside the program (a plug-in bundle's property list, a settings file that something
-    else wrote, a feed's answer kept in the settings) is checked here before the framework's
-    reader sees it. That reader recurses once per level of nesting and once per entity it expands,
-    and it opens any file a document type names, so a hostile document could overflow its stack,
-    expand an entity without end, or block on a pipe.
+/*  XML from outside the program (a plug-in bundle's property list, the settings file, which any
+    program can write) is checked here before the framework's reader sees it, and that reader only
+    ever reads it from memory. The reader recurses once per level of nesting, expands entities that
+    a document declares (one naming itself expands without end), opens any file a document type
+    names when it reads from a file, and steps over the end of its text on an unfinished character
+    reference. It reads a plain well-formed document soundly, so only such a document reaches it.
 */
 namespace UntrustedXml
 {
@@ -15,14 +16,21 @@ namespace UntrustedXml
         program reads stay far below it. */
     inline constexpr int maxNesting = 64;
 
-    /** True when the framework's reader can take the text safely, whether it reads it from a
-        string or from a file: elements nest no deeper than maxNesting, and a document type, if
-        any, declares nothing of its own and names no file (a public identifier alone, as real
-        property lists carry, is fine). Says nothing about whether the text is well-formed. */
+    /** The text of a file's bytes, decoded as the framework decodes a file (a byte-order mark,
+        UTF-16, bytes that are no valid UTF-8 taken as Windows-1252), reading nothing past them. */
+    juce::String decodeFileText (const void* data, size_t size);
+
+    /** True when the text is a well-formed document of the plain kind the framework's reader takes
+        soundly: elements with attributes and text, comments, CDATA sections and processing
+        instructions, nested at most maxNesting deep; references only to XML's five own entities
+        and complete numeric references to characters; a document type, if any, without a subset
+        of its own (it is never read); element and attribute names of ASCII letters, digits and
+        "_:.-"; nothing but white space, comments and processing instructions around the document
+        element. Anything else is refused, whatever the reader might have made of it. */
     bool isSafeForReader (const juce::String& text);
 
-    /** The document element of the text, or nullptr when the text is not safe for the reader or
-        is not a well-formed document. Entities other than XML's own and numeric references are
-        left unexpanded. */
+    /** The document element of the text, read from memory, or nullptr when the text is not a
+        document isSafeForReader accepts. A file is read once and decoded with decodeFileText
+        first, so that the text checked is the text parsed and the reader opens nothing. */
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 }

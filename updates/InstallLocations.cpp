@@ -79,10 +79,17 @@ namespace manager
     {
         const auto plist = bundle.getChildFile ("Contents/Info.plist");
 
-        if (! plist.existsAsFile())
+        juce::MemoryBlock bytes;
+
+        if (! plist.existsAsFile() || ! plist.loadFileAsData (bytes))
             return {};
 
-        const auto document = UntrustedXml::parse (plist.loadFileAsString());
+        return versionFromPlistText (UntrustedXml::decodeFileText (bytes.getData(), bytes.getSize()));
+    }
+
+    juce::String versionFromPlistText (const juce::String& plistText)
+    {
+        const auto document = UntrustedXml::parse (plistText);
 
         if (document == nullptr)
             return {};

@@ -50,6 +50,9 @@ namespace manager
     /** CFBundleShortVersionString from the bundle's "Contents/Info.plist" (XML encoding), or empty. */
     juce::String readPlistVersion (const juce::File& bundle);
 
+    /** The same from the text of a property list, as read from its file. */
+    juce::String versionFromPlistText (const juce::String& plistText);
+
     /** "Version" from the bundle's "Contents/Resources/moduleinfo.json", or empty. */
     juce::String readModuleInfoVersion (const juce::File& bundle);
 

@@ -167,13 +167,9 @@ namespace cvn
 
     juce::PropertiesFile& UpdaterClient::getSettings()
     {
-        // Re-read on every use so that reads see what other writers stored meanwhile. This object
-        // is never written to, so it never saves a stale copy over their keys.
-        if (settings == nullptr)
-            settings = SettingsStore::open();
-        else
-            settings->reload();
-
+        // Read again on every use, so that reads see what other writers stored meanwhile, and
+        // through the store every time: the file may have been replaced by anything since.
+        settings = SettingsStore::open();
         return *settings;
     }
 

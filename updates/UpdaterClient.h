@@ -73,8 +73,8 @@ namespace cvn
         /** "<product id>.<platform>." */
         juce::String getKeyPrefix() const;
 
-        /** This client's view of the settings file, brought up to date with the file on every
-            call. Read-only by convention: writes go through SettingsStore. */
+        /** This client's view of the settings file, read again from the file on every call (a
+            reference is good until the next call). Read-only: writes go through SettingsStore. */
         juce::PropertiesFile& getSettings();
 
         juce::String productId;

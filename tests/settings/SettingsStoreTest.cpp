@@ -1,3 +1,4 @@
+#include <sys/stat.h>
 #include <gtest/gtest.h>
 #include "settings/SettingsStore.h"
 #include "support/FileSizeCap.h"
@@ -167,10 +168,16 @@ TEST (SettingsStore, FilesTheReaderCannotTakeSafelyAreKeptAsideUnread)
     ASSERT_TRUE (elsewhere.replaceWithText ("<!ENTITY v \"dark\">"));
 
     const juce::String entry = "<VALUE name=\"manager.themeMode\" val=\"&v;\"/>";
+    const juce::String plainEntry = "<VALUE name=\"manager.themeMode\" val=\"dark\"/>";
     const juce::String cases[] = {
         "<!DOCTYPE PROPERTIES [<!ENTITY v \"&xv;\">]><PROPERTIES>" + entry + "</PROPERTIES>",
         "<!DOCTYPE PROPERTIES SYSTEM \"" + elsewhere.getFullPathName() + "\"><PROPERTIES>" + entry + "</PROPERTIES>",
         "<PROPERTIES>" + entry + "<VALUE name=\"x\">" + juce::String::repeatedString ("<a>", 200000) + "</VALUE></PROPERTIES>",
+        // A '<' in the document type hid what followed it from an earlier check.
+        "<!DOCTYPE PROPERTIES <x> SYSTEM \"" + elsewhere.getFullPathName() + "\"><PROPERTIES>" + entry + "</PROPERTIES>",
+        "<PROPERTIES>" + plainEntry + juce::String::repeatedString ("<a>&z</a>;", 200000) + "</PROPERTIES>",
+        "<PROPERTIES>" + plainEntry + juce::String::repeatedString ("<a <!--/>-->>", 200000) + "</PROPERTIES>",
+        "<PROPERTIES>" + plainEntry + "<a>&#x",
     };
 
     for (const auto& text : cases)
@@ -183,4 +190,46 @@ TEST (SettingsStore, FilesTheReaderCannotTakeSafelyAreKeptAsideUnread)
         EXPECT_FALSE (f.exists());
         ASSERT_TRUE (SettingsStore::lastKeptAside().deleteFile());
     }
+}
+
+// A document type that names a file is harmless once the text is read from memory: the settings
+// it holds read as they are, and the file it names is never opened (a pipe would block the start).
+TEST (SettingsStore, ReadsFilesOfEveryKindItsWritersMade)
+{
+    IsolatedEnvironment env;
+    const auto f = SettingsStore::file();
+    ASSERT_TRUE (f.getParentDirectory().createDirectory());
+    const auto pipe = env.temp().getChildFile ("pipe");
+    ASSERT_TRUE (pipe.getParentDirectory().createDirectory());
+    ASSERT_EQ (mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+
+    // What the framework's own properties file wrote, also for a value that reads as XML.
+    juce::String frameworkWritten;
+    {
+        const auto elsewhere = env.temp().getChildFile ("framework.settings");
+        juce::PropertiesFile props (elsewhere, SettingsStore::options());
+        props.setValue ("manager.themeMode", "dark");
+        props.setValue ("odd.xml", "<Versions><Version id=\"1\"/></Versions>");
+        ASSERT_TRUE (props.save());
+        frameworkWritten = elsewhere.loadFileAsString();
+    }
+
+    const juce::String entry = "<VALUE name=\"manager.themeMode\" val=\"dark\"/>";
+    const juce::String cases[] = {
+        frameworkWritten,
+        "<?xml version=\"1.0\"?><!DOCTYPE PROPERTIES SYSTEM \"" + pipe.getFullPathName() + "\"><PROPERTIES>" + entry + "</PROPERTIES>",
+        "<!-- kept by hand > --><PROPERTIES><?note <x>?>" + entry + "<![CDATA[ <y> ]]></PROPERTIES>",
+    };
+
+    for (const auto& text : cases)
+    {
+        ASSERT_TRUE (f.replaceWithText (text));
+        EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "dark") << text;
+        EXPECT_TRUE (SettingsStore::write ("glintscope.windows.lastCheckTimeMs", "42")) << text;
+        EXPECT_EQ (SettingsStore::read ("manager.themeMode"), "dark") << text;
+        EXPECT_FALSE (SettingsStore::lastKeptAside().exists()) << text;
+    }
+
+    ASSERT_TRUE (f.replaceWithText (frameworkWritten));
+    EXPECT_EQ (SettingsStore::read ("odd.xml"), "<Versions><Version id=\"1\"/></Versions>");
 }

@@ -133,6 +133,13 @@ TEST (InstallLocations, VersionComesFromPropertyListThenModuleInfo)
           moduleInfo, "", "1.3.2", "1.3.2" },
         { "nesting behind quoted tag ends",
           plistWithDict (juce::String::repeatedString ("<a b=\"/>\">", 200000)), moduleInfo, "", "1.3.2", "1.3.2" },
+        { "nesting behind unknown entities", plistWithDict (juce::String::repeatedString ("<a>&z</a>;", 200000)),
+          moduleInfo, "", "1.3.2", "1.3.2" },
+        { "nesting behind comments inside start tags",
+          plistWithDict (juce::String::repeatedString ("<a <!--/>-->>", 200000)), moduleInfo, "", "1.3.2", "1.3.2" },
+        { "an unfinished character reference at the end", "<plist><dict><key>&#x", moduleInfo, "", "1.3.2", "1.3.2" },
+        { "the older document type", withDocumentType ("SYSTEM \"file://localhost/System/Library/DTDs/PropertyList.dtd\"", "2.1"),
+          moduleInfo, "2.1", "1.3.2", "2.1" },
         { "comments, declarations and empty elements are no nesting",
           plistWithDict (juce::String::repeatedString ("<!-- <a> --><![CDATA[<a>]]><?pi <a>?><e/><f g='>'/>", 200)
                          + versionKey + "<string>1.5</string>"), moduleInfo, "1.5", "1.3.2", "1.5" },

@@ -509,6 +509,35 @@ TEST_F (UpdaterClientFeed, WritersKeepEachOthersKeys)
     EXPECT_GT (stored ("glintscope.windows.lastCheckTimeMs").getLargeIntValue(), 0);
 }
 
+// Another program can rewrite the settings file while this one runs: every later read of it is
+// outside input as much as the first, and must neither crash nor read a file the document names.
+TEST_F (UpdaterClientFeed, EveryReadOfTheSettingsFileIsGuarded)
+{
+    const auto elsewhere = env.temp().getChildFile ("elsewhere.dtd");
+    ASSERT_TRUE (elsewhere.getParentDirectory().createDirectory());
+    ASSERT_TRUE (elsewhere.replaceWithText ("<!ENTITY v \"1.9\">"));
+    const auto key = juce::String ("glintscope.windows.lastSkippedVersion");
+
+    const juce::String replacements[] = {
+        "<PROPERTIES><VALUE name=\"" + key + "\" val=\"1.9\"/><VALUE name=\"x\">"
+            + juce::String::repeatedString ("<a>", 200000) + "</VALUE></PROPERTIES>",
+        "<!DOCTYPE PROPERTIES <x> SYSTEM \"" + elsewhere.getFullPathName() + "\"><PROPERTIES><VALUE name=\""
+            + key + "\" val=\"&v;\"/></PROPERTIES>",
+    };
+
+    for (const auto& text : replacements)
+    {
+        ASSERT_TRUE (SettingsStore::write (key, "1.2"));
+        cvn::UpdaterClient client (config (server));
+        ASSERT_EQ (client.getSettings().getValue (key), "1.2");
+
+        ASSERT_TRUE (SettingsStore::file().replaceWithText (text));
+        EXPECT_EQ (client.getSettings().getValue (key), "");
+        EXPECT_TRUE (SettingsStore::lastKeptAside().loadFileAsString() == text);
+        EXPECT_FALSE (SettingsStore::file().exists());
+    }
+}
+
 TEST_F (UpdaterClientFeed, SecondClientOfTheSameProductAnswersFromTheFirstOnesFetch)
 {
     server.serve (feedPath(), 200, manifest ("1.7").toStdString());
