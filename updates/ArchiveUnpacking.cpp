@@ -86,6 +86,11 @@ namespace manager
 
     UnpackOutcome unpackArchive (const juce::File& archive, const juce::File& folder)
     {
+        // Only in a folder of its own can a failed unpacking tell what it wrote from what was
+        // there, so a folder that holds anything is refused rather than written over or into.
+        if (folder.exists() && (! folder.isDirectory() || folder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) > 0))
+            return UnpackOutcome::failed;
+
         juce::ZipFile zip (archive);
 
         if (zip.getNumEntries() == 0)
@@ -101,24 +106,35 @@ namespace manager
                 return UnpackOutcome::failed;
         }
 
+        // The outermost of folder and its parents that is missing: everything the unpacking
+        // creates lies in it, or in folder when that is already there.
+        juce::File created;
+
+        for (auto f = folder; ! f.exists() && ! f.isSymbolicLink() && f != f.getParentDirectory(); f = f.getParentDirectory())
+            created = f;
+
         // A write can still fail (a full disk): then what this unpacking added goes again, so the
         // folder is left as a refused archive leaves it.
-        const auto before = folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                   juce::File::FollowSymlinks::no);
+        auto takeBack = [&]
+        {
+            if (created != juce::File())
+                created.deleteRecursively (false);
+            else
+                for (const auto& item : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
+                                                               juce::File::FollowSymlinks::no))
+                    item.deleteRecursively (false);
+
+            return UnpackOutcome::failed;
+        };
+
+        if (! folder.createDirectory().wasOk())
+            return takeBack();
+
         juce::HeapBlock<char> chunk (InstallerConstants::unpackChunkBytes);
 
         for (int i = 0; i < zip.getNumEntries(); ++i)
-        {
             if (! unpackEntry (zip, i, folder, chunk))
-            {
-                for (const auto& item : folder.findChildFiles (juce::File::findFilesAndDirectories, false, "*",
-                                                               juce::File::FollowSymlinks::no))
-                    if (! before.contains (item))
-                        item.deleteRecursively (false);
-
-                return UnpackOutcome::failed;
-            }
-        }
+                return takeBack();
 
         return UnpackOutcome::unpacked;
     }

@@ -24,6 +24,7 @@ namespace manager
             juce::uint32 lastByteTime = juce::Time::getMillisecondCounter();
             juce::uint32 lastPostTime = juce::Time::getMillisecondCounter();
             bool writeFailed = false;
+            bool refusedAnswer = false;
             bool stalled = false;
             bool cancelled = false;
         };
@@ -36,11 +37,15 @@ namespace manager
             auto& t = *static_cast<Transfer*> (user);
             const auto bytes = size * count;
 
-            // An error page is not the archive: stop at once rather than save it.
+            // An error page is not the archive: stop at once rather than save it. The transfer then
+            // ends in a write error, although the server did answer with this status.
             long status = 0;
             curl_easy_getinfo (t.handle, CURLINFO_RESPONSE_CODE, &status);
             if (! isSuccessStatus (status))
+            {
+                t.refusedAnswer = true;
                 return 0;
+            }
 
             if (! t.out->write (data, bytes))
             {
@@ -183,10 +188,16 @@ namespace manager
 
         if (code != CURLE_OK || ! isSuccessStatus (status))
         {
-            // No status at all, or only that of a redirect whose target never answered: nothing
-            // could be fetched (no connection, unknown host, not a web address). libcurl keeps
-            // the last status it saw, which is the redirect's.
-            if (status == 0 || (isRedirectStatus (status) && code != CURLE_OK && code != CURLE_TOO_MANY_REDIRECTS))
+            // Nothing answered at all, or nothing answered where a followed redirect led (no
+            // connection, unknown host, not a web address): libcurl then still holds the
+            // redirect's status. The status is the server's own answer when the transfer ended
+            // normally, when writeReceived refused that answer's body, or when it was a redirect
+            // past the limit.
+            long redirectsFollowed = 0;
+            curl_easy_getinfo (h, CURLINFO_REDIRECT_COUNT, &redirectsFollowed);
+            const bool answered = code == CURLE_OK || transfer.refusedAnswer || code == CURLE_TOO_MANY_REDIRECTS;
+
+            if (status == 0 || (redirectsFollowed > 0 && isRedirectStatus (status) && ! answered))
                 return fail ("Couldn't start the download.");
 
             return fail ("Download failed (HTTP " + juce::String ((int) status) + ").");

@@ -58,10 +58,15 @@ namespace rackhold::test
         });
     }
 
-    void LoopbackServer::redirect (const std::string& path, const std::string& target)
+    void LoopbackServer::redirect (const std::string& path, const std::string& target, std::string body)
     {
         const auto location = target.find ("://") != std::string::npos ? target : url (target);
-        handle (path, [location] (const httplib::Request&, httplib::Response& res) { res.set_redirect (location, 302); });
+        handle (path, [location, body = std::move (body)] (const httplib::Request&, httplib::Response& res)
+        {
+            res.set_redirect (location, 302);
+            if (! body.empty())
+                res.set_content (body, "text/html");
+        });
     }
 
     void LoopbackServer::handle (const std::string& path, Handler handler)

@@ -26,8 +26,9 @@ namespace rackhold::test
         void serve (const std::string& path, int status, std::string body,
                     std::string contentType = "application/octet-stream");
         /** Answers GET <path> with a 302 redirect to <target>: a path on this server, or a URL
-            of any scheme (so also one that leads nowhere, such as ftp:// or file://). */
-        void redirect (const std::string& path, const std::string& target);
+            of any scheme (so also one that leads nowhere, such as ftp:// or file://), with an
+            optional body such as servers send for clients that do not follow redirects. */
+        void redirect (const std::string& path, const std::string& target, std::string body = {});
         /** Answers GET <path> through a handler of the test's own. */
         void handle (const std::string& path, Handler handler);
         /** Forgets the answer for a path (it becomes 404). */

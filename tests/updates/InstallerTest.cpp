@@ -11,6 +11,7 @@
 #include "support/MessageLoop.h"
 #include "support/TestFiles.h"
 #include "support/TestZip.h"
+#include "updates/ArchiveUnpacking.h"
 #include "updates/ArtifactDownload.h"
 #include "updates/BundlePlacement.h"
 #include "updates/BundleSearch.h"
@@ -181,6 +182,11 @@ TEST_F (InstallerTest, ReportsEachFailureThroughTheServer)
     const std::vector<Case> cases {
         { "not found",  404, "<html>missing</html>", "", "Download failed (HTTP 404).", false },
         { "error page", 503, "busy", "", "Download failed (HTTP 503).", false },
+        // A redirect status without a Location is the server's answer, whether or not a body comes with it.
+        { "302 without Location", 302, "moved", "", "Download failed (HTTP 302).", false },
+        { "302 without Location or body", 302, "", "", "Download failed (HTTP 302).", false },
+        { "307 without Location", 307, "moved", "", "Download failed (HTTP 307).", false },
+        { "301 without Location or body", 301, "", "", "Download failed (HTTP 301).", false },
         { "empty body", 200, "", "", "The download produced no data.", false },
         { "bad digest", 200, noBundle.bytes(), std::string (64, 'a'),
           "Checksum mismatch - the download may be corrupt or tampered with.", false },
@@ -262,8 +268,10 @@ TEST_F (InstallerTest, ReportsMissingUrlAndUnreachableServer)
                              juce::URL (served).toString (false) })
     {
         server.redirect ("/moved.zip", url.toStdString());
+        server.redirect ("/moved-with-page.zip", url.toStdString(), "<html>moved</html>");
 
-        for (const auto& start : { url, juce::String (server.url ("/moved.zip")) })
+        for (const auto& start : { url, juce::String (server.url ("/moved.zip")),
+                                   juce::String (server.url ("/moved-with-page.zip")) })
         {
             SCOPED_TRACE (start + " to " + url);
             info.url = start;
@@ -281,6 +289,10 @@ TEST_F (InstallerTest, ReportsMissingUrlAndUnreachableServer)
     info.url = server.url ("/moved.zip");
     const auto followed = install (info);
     EXPECT_TRUE (followed.result->success) << followed.result->message;
+
+    // ...and when it leads to a redirect without a Location, that is the answer reported.
+    server.serve ("/a.zip", 302, "moved");
+    EXPECT_EQ (install (info).result->message, "Download failed (HTTP 302).");
 }
 
 TEST_F (InstallerTest, ReportsADownloadThatCannotStart)
@@ -672,4 +684,61 @@ TEST_F (InstallerTest, FailsAnUnpackingThatRunsOutOfDiskAndKeepsTheInstalledBund
     auto run = install (info);
     ASSERT_TRUE (run.result->success) << run.result->message;
     EXPECT_EQ (vst3().getChildFile ("Glintscope.vst3/Contents/x86_64-linux/plugin.so").getSize(), 4 << 20);
+}
+
+// An unpacking works only in a folder of its own, so that a failed one can take back all it added:
+// a folder that already holds anything is refused untouched, even when the archive's entries are
+// named like what is there and a write would fail part-way; a folder that is not there yet is
+// created, and removed again with its created parents when the unpacking fails.
+TEST_F (InstallerTest, UnpacksOnlyIntoAFolderOfItsOwn)
+{
+    TestZip zip;
+    zip.add ("readme.txt", "unpacked text");
+    addBundle (zip, "Glintscope.vst3", compressibleBytes (4 << 20));
+    const auto archive = env.temp().getChildFile ("archive.zip");
+    const auto bytes = zip.bytes (6);
+    ASSERT_TRUE (archive.replaceWithData (bytes.data(), bytes.size()));
+
+    const auto holding = env.temp().getChildFile ("holding");
+    writeText (holding.getChildFile ("readme.txt"), "kept text");
+    writeText (holding.getChildFile ("Glintscope.vst3/Contents/Info.plist"), "<plist>kept</plist>");
+    const auto heldFiles = filesUnder (holding);
+    const auto heldItems = holding.findChildFiles (juce::File::findFilesAndDirectories, true).size();
+
+    struct Case { const char* name; juce::File folder; std::optional<rlim_t> fileSizeCap; UnpackOutcome outcome; };
+    const std::vector<Case> cases {
+        { "holding files",                  holding, {},      UnpackOutcome::failed },
+        { "holding files, disk fills up",   holding, 1 << 20, UnpackOutcome::failed },
+        { "not there yet",                  env.temp().getChildFile ("new"), {}, UnpackOutcome::unpacked },
+        { "nor its parent, disk fills up",  env.temp().getChildFile ("new-parent/new"), 1 << 20, UnpackOutcome::failed },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const bool existed = c.folder.exists();
+        bool capped = false;
+        const auto outcome = rackhold::test::whileFileSizesAreCapped (c.fileSizeCap, capped, [&]
+        {
+            return unpackArchive (archive, c.folder);
+        });
+
+        ASSERT_TRUE (capped);
+        EXPECT_EQ (outcome, c.outcome);
+
+        if (existed)
+        {
+            EXPECT_EQ (filesUnder (c.folder), heldFiles);
+            EXPECT_EQ (c.folder.findChildFiles (juce::File::findFilesAndDirectories, true).size(), heldItems);
+        }
+        else if (c.outcome == UnpackOutcome::unpacked)
+        {
+            EXPECT_EQ (c.folder.getChildFile ("readme.txt").loadFileAsString(), "unpacked text");
+            EXPECT_EQ (c.folder.getChildFile ("Glintscope.vst3/Contents/x86_64-linux/plugin.so").getSize(), 4 << 20);
+        }
+        else
+        {
+            EXPECT_FALSE (c.folder.getParentDirectory().exists());
+        }
+    }
 }
