@@ -1,4 +1,5 @@
 #include "updates/Manifest.h"
+#include "settings/UntrustedNumber.h"
 #include "updates/UntrustedText.h"
 #include "updates/VersionOrder.h"
 
@@ -41,7 +42,7 @@ namespace
         if (v->isInt() || v->isInt64() || v->isBool())
             return (juce::int64) *v;
 
-        const double d = v->isString() ? v->toString().getDoubleValue() : (double) *v;
+        const double d = v->isString() ? UntrustedNumber::read (v->toString()) : (double) *v;
 
         if (! std::isfinite (d))
             return 0;

@@ -5,6 +5,7 @@
 #include <limits>
 #include "kit/annotations/AnnotationModel.h"
 #include "kit/annotations/AnnotationNumerics.h"
+#include "settings/UntrustedNumber.h"
 
 //==============================================================================
 juce::String floatsToBase64 (const juce::Array<float>& values)
@@ -300,15 +301,22 @@ namespace
     // Reading. Every value is taken as it stands, except that one which is not a finite number of
     // its type falls back to the attribute's default.
 
+    bool isDecimalDigit (juce::juce_wchar c)  { return c >= '0' && c <= '9'; }
+
+    double readNumber (const XmlElement& e, const char* name, double fallback)
+    {
+        return e.hasAttribute (name) ? UntrustedNumber::read (e.getStringAttribute (name)) : fallback;
+    }
+
     double readDouble (const XmlElement& e, const char* name, double fallback)
     {
-        const double value = e.getDoubleAttribute (name, fallback);
+        const double value = readNumber (e, name, fallback);
         return std::isfinite (value) ? value : fallback;
     }
 
     float readFloat (const XmlElement& e, const char* name, float fallback)
     {
-        const double value = e.getDoubleAttribute (name, fallback);
+        const double value = readNumber (e, name, fallback);
         return std::isfinite (value) && std::abs (value) <= (double) std::numeric_limits<float>::max()
                    ? (float) value
                    : fallback;
@@ -332,7 +340,7 @@ namespace
         constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
         juce::int64 value = 0;
 
-        for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
+        for (auto c = *p; isDecimalDigit (c); c = *++p)
             value = juce::jmin (limit, value * 10 + (c - '0'));
 
         return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),

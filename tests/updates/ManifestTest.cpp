@@ -133,6 +133,9 @@ TEST (ParseManifest, MembersOfTheWrongTypeGiveWellDefinedValues)
         { R"("size": 1.5e300)", 9200000000000000000LL, {} },
         { R"("size": -1.5e300)", -9200000000000000000LL, {} },
         { R"("size": "1e999")", 0, {} },                       // infinite
+        { R"("size": "1e55555555550")", 0, {} },               // infinite, however long the exponent
+        { R"("size": "-25e-55555555550")", 0, {} },
+        { R"("size": "2.5e3 bytes")", 2500, {} },
         { R"("size": "-9223372036854775808")", -9200000000000000000LL, {} },
         { R"("size": {"bytes": 5})", 0, {} },
         { R"("size": [5])", 0, {} },

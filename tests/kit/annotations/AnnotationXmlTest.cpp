@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
+#include <cmath>
 #include <cstring>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <vector>
 #include "kit/annotations/AnnotationModel.h"
 #include "kit/annotations/AnnotationNumerics.h"
 #include "kit/annotations/AnnotationXml.h"
@@ -761,4 +765,93 @@ TEST (AnnotationXml, IntegersBeyondTheirRangeAreHeldAtTheEnds)
     ASSERT_EQ (model.strokes.size(), 1);
     EXPECT_EQ (model.strokes[0]->pointScale, std::numeric_limits<int>::min());
     EXPECT_EQ (model.strokes[0]->drawingMode, std::numeric_limits<int>::max());
+}
+
+namespace
+{
+    // A number attribute in a document that keeps its record; '#' stands for the attribute's text.
+    struct NumberAttribute
+    {
+        const char* document;
+        bool isFloat;
+        double fallback;
+        std::function<std::optional<double> (const AnnotationModel&)> field;
+    };
+
+    // The field of the first record the reader kept, or nothing when it kept none.
+    template <typename Record, typename Field>
+    std::optional<double> inFirstRecord (const juce::OwnedArray<Record>& records, Field Record::* field)
+    {
+        if (records.isEmpty())
+            return {};
+
+        return (double) (records[0]->*field);
+    }
+
+    // A float field keeps a finite value within a float's range, narrowed; a double field keeps
+    // any finite value; anything else falls back.
+    double kept (const NumberAttribute& attribute, double value)
+    {
+        if (! std::isfinite (value) || (attribute.isFloat && std::abs (value) > std::numeric_limits<float>::max()))
+            return attribute.fallback;
+
+        return attribute.isFloat ? (double) (float) value : value;
+    }
+}
+
+TEST (AnnotationXml, NumbersReadAsTheFrameworkReadsThemAndHugeExponentsAsInfinityOrZero)
+{
+    const std::vector<NumberAttribute> attributes {
+        { "<Annotations><Measurement freq='#'/></Annotations>", true, 1000.0,
+          [] (const AnnotationModel& m) { return inFirstRecord (m.measurements, &Measurement::freq); } },
+        { "<Annotations><Band value1='#'/></Annotations>", true, 100.0,
+          [] (const AnnotationModel& m) { return inFirstRecord (m.bands, &Band::value1); } },
+        { "<Annotations><Stroke timeline='#'><SP/><SP freq='1'/></Stroke></Annotations>", false, -1.0,
+          [] (const AnnotationModel& m) { return inFirstRecord (m.strokes, &Stroke::timeline); } },
+        { "<Annotations><Snapshot sampleRate='#'><M/></Snapshot></Annotations>", false, 44100.0,
+          [] (const AnnotationModel& m) { return inFirstRecord (m.snapshots, &Snapshot::sampleRate); } },
+    };
+
+    // Texts the framework reads soundly: the reader must give what it gives.
+    const juce::StringArray ordinary { "440", "-12.5", "1e3", "2.5E-3", " 7", "+3", ".5", "1.", "1e", "1e-",
+                                       "12abc", "0x10", "nan", "-NaN", "-inf", "Infinity", "in", "abc", "",
+                                       "-", ".", "--1", "1.2.3", "-0.0", "0.000001", "1e+0000000000000000000005",
+                                       "123456789012345678", "1e39", "-3.5e38", "1e-50", "1e308", "1e400" };
+
+    // Texts whose exponent the framework cannot hold, and what they stand for.
+    const auto nines = juce::String::repeatedString ("9", 400);
+    const auto zeros = juce::String::repeatedString ("0", 9999);
+    constexpr double inf = std::numeric_limits<double>::infinity();
+    const std::vector<std::pair<juce::String, double>> huge {
+        { "1e55555555550", inf },
+        { "-1e55555555550", -inf },
+        { "1e-55555555550", 0.0 },
+        { "-1e-55555555550", -0.0 },
+        { "0e99999999999", 0.0 },
+        { "1e" + nines, inf },
+        { "-2.5e-" + nines, -0.0 },
+        { "1" + zeros, inf },
+        { "0." + zeros + "1", 0.0 },
+        { "-1" + zeros + "e-9999", -1.0 },
+    };
+
+    std::vector<std::pair<juce::String, double>> cases (huge);
+    for (const auto& text : ordinary)
+        cases.emplace_back (text, text.getDoubleValue());
+
+    for (const auto& attribute : attributes)
+    {
+        for (const auto& [text, value] : cases)
+        {
+            SCOPED_TRACE (juce::String (attribute.document) + " with " + text.substring (0, 40));
+            AnnotationModel model;
+            read (model, juce::String (attribute.document).replace ("#", text).toRawUTF8());
+
+            const auto field = attribute.field (model);
+            ASSERT_TRUE (field.has_value());
+            const double expected = kept (attribute, value);
+            EXPECT_EQ (*field, expected);
+            EXPECT_EQ (std::signbit (*field), std::signbit (expected));
+        }
+    }
 }
