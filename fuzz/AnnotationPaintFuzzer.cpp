@@ -5,6 +5,7 @@
 #include <functional>
 #include <limits>
 #include "fuzz/FuzzInput.h"
+#include "settings/UntrustedXml.h"
 #include "kit/Theme.h"
 #include "kit/annotations/AnnotationLayer.h"
 #include "kit/annotations/MeasurementBubbleLayer.h"
@@ -194,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     const auto text = textFromFuzzInput (data + (size - textSize), textSize);
 
-    if (auto xml = juce::parseXML (text))
+    if (auto xml = UntrustedXml::parse (text))
     {
         AnnotationModel model;
         model.fromXml (*xml);

@@ -19,8 +19,13 @@ for target in "$dir"/fuzz/fuzz_*; do
   name=$(basename "$target"); name=${name#fuzz_}
   work="$dir/corpus/$name"; findings="$dir/findings/$name"
   mkdir -p "$work" "$findings"
+  # The XML readers' corpora hold documents nested 200,000 deep: inputs must be allowed that long.
+  case "$name" in
+    annotation_xml|outside_xml) max_len=(-max_len=3000000) ;;
+    *) max_len=() ;;
+  esac
   # The repo's corpus is read, never written: new inputs go to the build folder's corpus.
-  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+  if ! "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "${max_len[@]}" \
          -artifact_prefix="$findings/" "$work" "fuzz/corpus/$name" > "$dir/$name.log" 2>&1; then
     echo "fuzz: $name found a problem; see $dir/$name.log and $findings" >&2
     tail -n 40 "$dir/$name.log" >&2
