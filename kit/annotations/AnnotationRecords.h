@@ -1,12 +1,43 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <juce_graphics/juce_graphics.h>
 
 /** The record kinds of an annotation document. They are plain data: the views read the fields
     directly, edit them in place and announce the change through the model. Every record created
     in memory gets a fresh random id; the XML form preserves ids.
 */
+
+/** Tells one record object from every other, which its id cannot: records read without ids all
+    carry the null id, a copy keeps its original's id, and a record built later may take a freed
+    record's address. A view that keeps a pointer to a record keeps the serial with it.
+
+    Every new record and every copy draws the next serial of the process; an assignment leaves the
+    target its own. It is no part of the document's content and the XML form leaves it out.
+*/
+class RecordInstance
+{
+public:
+    RecordInstance() noexcept : serial (nextSerial()) {}
+    RecordInstance (const RecordInstance&) noexcept : serial (nextSerial()) {}
+    RecordInstance& operator= (const RecordInstance&) noexcept { return *this; }
+
+    juce::uint64 getSerial() const noexcept { return serial; }
+
+    bool operator== (const RecordInstance& other) const noexcept { return serial == other.serial; }
+    bool operator!= (const RecordInstance& other) const noexcept { return serial != other.serial; }
+
+private:
+    static juce::uint64 nextSerial() noexcept
+    {
+        // Records are plain data that any thread may build.
+        static std::atomic<juce::uint64> counter { 0 };
+        return ++counter;
+    }
+
+    juce::uint64 serial;
+};
 
 /** A frequency marker. */
 struct Measurement
@@ -18,6 +49,7 @@ struct Measurement
     double timeline = -1.0;               ///< position on the host's timeline; -1 means none
     bool visible = true;                  ///< drawn and hit-testable
     bool labelVisible = true;
+    RecordInstance instance;              ///< this object, not its content: a copy gets its own
 };
 
 /** A frequency band (edges in Hz) or a level band (edges in dB). The edges are not ordered. */
@@ -36,6 +68,7 @@ struct Band
     juce::String note;
     double timeline = -1.0;
     juce::Colour colour { 0xff00c9db };
+    RecordInstance instance;              ///< this object, not its content: a copy gets its own
 };
 
 /** A labelled offset attached to one band. */
@@ -69,6 +102,7 @@ struct Stroke
     juce::Array<float> frozenDrUpper;         ///< per displayed point, upper dB of the frozen range band
     juce::Array<float> frozenDrLower;         ///< per displayed point, lower dB of that band
     juce::Array<float> frozenLevelEdge;       ///< per displayed point, frozen level-edge dB
+    RecordInstance instance;                  ///< this object, not its content: a copy gets its own
 };
 
 /** The channel a snapshot was captured from. */
@@ -115,6 +149,7 @@ struct Snapshot
     juce::Colour colour { 0xffffffff };
     juce::Array<SnapshotMeter> meters;
     juce::Array<Stroke> strokes;
+    RecordInstance instance;              ///< this object, not its content: a copy gets its own
 };
 
 /** The ten colours handed out in turn to new measurements and strokes (built on first use). */

@@ -77,6 +77,9 @@ NotePopover::NotePopover (AnnotationModel& documentToEdit)
 NotePopover::~NotePopover()
 {
     Theme::removeListener (this);
+
+    // The editor's report of the last keystrokes would die with it.
+    writePendingText();
 }
 
 //==============================================================================
@@ -84,16 +87,17 @@ template <typename Record, typename TitleOf>
 void NotePopover::showFor (TargetKind kind, const juce::OwnedArray<Record>& records, Record* record, TitleOf titleOf,
                            juce::Point<int> anchor, const juce::Rectangle<int>& area)
 {
-    // The record is found again by its id on every edit: one the document does not hold, or
-    // holds behind an earlier record with the same id, would take no edit or another's.
-    if (record == nullptr || AnnotationModel::findFirst (records, record->id) != record)
+    if (record == nullptr || ! records.contains (record))
         return;
 
     releaseTarget();
-    targetKind = kind;
-    targetId = record->id;
+    target = { kind, record, record->instance.getSerial(), record->id };
+    // The first look drops an id that another record carries too: it could find either.
+    findTarget (records);
+
     title = titleOf (*record);
     editor.setText (record->note, false);
+    reportedText = editor.getText();
     placeNear (anchor, area);
     setVisible (true);
     editor.grabKeyboardFocus();
@@ -165,36 +169,81 @@ void NotePopover::dismiss()
 
 void NotePopover::releaseTarget()
 {
-    // The editor reports an edit later, from the message loop: keystrokes made just before the
-    // card closes or switches records would otherwise be reported to no record at all.
-    writeNote();
-
-    targetKind = TargetKind::none;
-    targetId = juce::Uuid::null();
+    writePendingText();
+    target = {};
 }
 
-juce::String* NotePopover::findTargetNote() const
+template <typename Record>
+Record* NotePopover::findTarget (const juce::OwnedArray<Record>& records) const
 {
     // Any view, an undo or the host may have removed or rebuilt the records since the last
-    // look: only the document knows whether the record is still there, and where.
-    const auto noteOf = [] (auto* record) { return record != nullptr ? &record->note : nullptr; };
+    // look, and the memory of a removed one may hold a new record: only an address the document
+    // holds is followed, and its serial tells whether it is still the record that was shown.
+    Record* shown = nullptr;
+    Record* underItsId = nullptr;
+    int withItsId = 0;
 
-    switch (targetKind)
+    for (auto* record : records)
     {
-        case TargetKind::measurement: return noteOf (AnnotationModel::findFirst (document.measurements, targetId));
-        case TargetKind::band:        return noteOf (AnnotationModel::findFirst (document.bands, targetId));
-        case TargetKind::stroke:      return noteOf (AnnotationModel::findFirst (document.strokes, targetId));
-        case TargetKind::snapshot:    return noteOf (AnnotationModel::findFirst (document.snapshots, targetId));
-        case TargetKind::none:        break;
+        if (record == target.record && record->instance.getSerial() == target.serial)
+            shown = record;
+
+        if (! target.id.isNull() && record->id == target.id)
+        {
+            underItsId = record;
+            ++withItsId;
+        }
     }
 
-    return nullptr;
+    if (withItsId > 1)
+        target.id = juce::Uuid::null();
+
+    if (shown == nullptr && withItsId == 1)
+    {
+        // Given back under its own id, as undo, redo and reading the document again do.
+        target.record = underItsId;
+        target.serial = underItsId->instance.getSerial();
+        shown = underItsId;
+    }
+
+    return shown;
+}
+
+template <typename Visit>
+void NotePopover::visitTarget (Visit&& visit) const
+{
+    const auto visitIn = [&] (const auto& records)
+    {
+        if (auto* record = findTarget (records))
+            visit (*record);
+    };
+
+    switch (target.kind)
+    {
+        case TargetKind::measurement: visitIn (document.measurements); break;
+        case TargetKind::band:        visitIn (document.bands); break;
+        case TargetKind::stroke:      visitIn (document.strokes); break;
+        case TargetKind::snapshot:    visitIn (document.snapshots); break;
+        case TargetKind::none:        break;
+    }
+}
+
+void NotePopover::writePendingText()
+{
+    // The editor reports an edit later, from the message loop: keystrokes made just before the
+    // card closes or switches records would otherwise reach no record at all. Only those are
+    // written, so a note that undo gave back is not overwritten with the text it replaced.
+    if (editor.getText() != reportedText)
+        writeNote();
 }
 
 void NotePopover::writeNote()
 {
-    if (auto* note = findTargetNote())
-        *note = editor.getText();
+    visitTarget ([this] (auto& record)
+    {
+        record.note = editor.getText();
+        reportedText = record.note;
+    });
 }
 
 void NotePopover::checkFocusAfterLoss()
@@ -206,7 +255,12 @@ void NotePopover::checkFocusAfterLoss()
 //==============================================================================
 bool NotePopover::isShowing (TargetKind kind, const juce::Uuid& id) const
 {
-    return isVisible() && targetKind == kind && targetId == id && findTargetNote() != nullptr;
+    auto showing = false;
+
+    if (isVisible() && target.kind == kind)
+        visitTarget ([&showing, &id] (const auto& record) { showing = record.id == id; });
+
+    return showing;
 }
 
 bool NotePopover::isShowingMeasurement (const juce::Uuid& id) const  { return isShowing (TargetKind::measurement, id); }

@@ -12,12 +12,19 @@
     document or saving an undo state. It goes away on its close button, on Escape, or when the
     keyboard focus leaves it.
 
-    The pop-over remembers the record by its kind and id and looks it up in the document (the
-    first record of that kind with that id, as the other views do) whenever it reads or writes
-    it, so a record may leave the document while it is shown, whatever removes it: from then on
-    nothing is written and isShowingMeasurement and its sisters answer false. A record the
-    document gives back under the same id (undo, redo, reading the document again) takes the
-    edits again. The document must outlive the pop-over.
+    The pop-over edits exactly the record it was shown for, whatever its id: ids may be null
+    (a document read without them) or shared (a host's copy). It keeps the record's address and
+    instance serial and, whenever it reads or writes, looks for that pair among the document's
+    records of that kind, so it never reaches through an address the document no longer holds,
+    nor into a record built later at the same one. A record may thus leave the document while it
+    is shown, whatever removes it: from then on nothing is written and isShowingMeasurement and
+    its sisters answer false. Only a non-null id that the pop-over never found on another record
+    of the kind finds a rebuilt record again (undo, redo, reading the document again), and only
+    while that record is the one of its kind to carry it; it then takes the edits.
+
+    Keystrokes the editor has not reported yet are written when the pop-over hides, switches
+    records or is deleted; nothing else is written then, so a note the document gave back keeps
+    its text until the user types. The document must outlive the pop-over.
 */
 class NotePopover : public juce::Component,
                     public Theme::Listener
@@ -31,10 +38,9 @@ public:
     /** Called by hide and dismiss when the pop-over had been visible. */
     std::function<void()> onHidden;
 
-    /** Each shows the card for the record. Ignored like a null record: one that is not in the
-        document, or that an earlier record of its kind with the same id hides (it could never be
-        found again). The anchor and the area are in the parent's coordinates: the point the
-        card belongs to, and the region it stays within. */
+    /** Each shows the card for the record, which must be one of the document's, whatever its
+        id; a null record or one outside the document is ignored. The anchor and the area are in
+        the parent's coordinates: the point the card belongs to, and the region it stays within. */
     void showForMeasurement (Measurement* measurement, juce::Point<int> anchor, const juce::Rectangle<int>& area);
     void showForBand (Band* band, juce::Point<int> anchor, const juce::Rectangle<int>& area);
     void showForStroke (Stroke* stroke, juce::Point<int> anchor, const juce::Rectangle<int>& area);
@@ -49,8 +55,8 @@ public:
     /** hide, then onDismissed (whether or not it had been visible). */
     void dismiss();
 
-    /** True while visible and editing the record of that kind with this id, as long as the
-        document still holds it. */
+    /** True while visible and editing a record of that kind with this id, as long as the
+        document still holds that record. */
     bool isShowingMeasurement (const juce::Uuid& id) const;
     bool isShowingBand (const juce::Uuid& id) const;
     bool isShowingStroke (const juce::Uuid& id) const;
@@ -72,17 +78,30 @@ public:
 private:
     enum class TargetKind { none, measurement, band, stroke, snapshot };
 
+    /** The record being edited, as the pop-over knows it. */
+    struct Target
+    {
+        TargetKind kind = TargetKind::none;
+        const void* record = nullptr;         ///< only compared with the document's own pointers
+        juce::uint64 serial = 0;              ///< its RecordInstance serial
+        juce::Uuid id = juce::Uuid::null();   ///< finds a rebuilt record; null when it cannot tell it from another
+    };
+
     /** The show operations' common part: makes the record of that kind the one edited, under
-        that title, unless the document could not find it again by its id. */
+        that title, unless the document does not hold it. */
     template <typename Record, typename TitleOf>
     void showFor (TargetKind kind, const juce::OwnedArray<Record>& records, Record* record, TitleOf titleOf,
                   juce::Point<int> anchor, const juce::Rectangle<int>& area);
-    /** The note of the record being edited, looked up in the document; nullptr when none is
-        edited or the document no longer holds it. */
-    juce::String* findTargetNote() const;
+    /** The record being edited among these, or nullptr when the document no longer holds it. */
+    template <typename Record>
+    Record* findTarget (const juce::OwnedArray<Record>& records) const;
+    /** Calls visit with the record being edited, when there is one and the document holds it. */
+    template <typename Visit>
+    void visitTarget (Visit&& visit) const;
     bool isShowing (TargetKind kind, const juce::Uuid& id) const;
-    /** Writes the editor's text into the record being edited, then forgets the record. */
+    /** Writes what the editor has not reported yet, then forgets the record. */
     void releaseTarget();
+    void writePendingText();
     void writeNote();
     void checkFocusAfterLoss();
 
@@ -90,8 +109,9 @@ private:
     juce::DrawableButton closeButton { "Close", juce::DrawableButton::ImageFitted };
     juce::TextEditor editor;
     juce::Image shadowImage;
-    TargetKind targetKind = TargetKind::none;
-    juce::Uuid targetId = juce::Uuid::null();
+    /** Mutable: finding the record may take up a rebuilt one, or drop an id that stopped being its own. */
+    mutable Target target;
+    juce::String reportedText;                ///< the text last shown from or written into the record
     juce::String title;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (NotePopover)

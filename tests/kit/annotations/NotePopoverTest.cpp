@@ -1,3 +1,4 @@
+#include <new>
 #include <tuple>
 #include <gtest/gtest.h>
 #include "app/ViewPixels.h"
@@ -55,6 +56,25 @@ namespace
         auto* record = records.add (new Record());
         record->note = note;
         return *record;
+    }
+
+    /** Replaces the document with the one the XML text holds. */
+    void readInto (AnnotationModel& model, const char* xmlText)
+    {
+        const auto xml = juce::parseXML (juce::String (xmlText));
+        ASSERT_NE (xml, nullptr) << xmlText;
+        model.fromXml (*xml);
+    }
+
+    /** The notes of the document's measurements, in its order. */
+    juce::String measurementNotes (const AnnotationModel& model)
+    {
+        juce::StringArray notes;
+
+        for (auto* measurement : model.measurements)
+            notes.add (measurement->note);
+
+        return notes.joinIntoString ("|");
     }
 
     /** Types the text into the editor key by key; the editor reports the change later. */
@@ -182,7 +202,7 @@ TEST_F (NotePopoverTest, TitleNamesTheRecordAndTheEditorHoldsItsNote)
     EXPECT_EQ (pointless.note, "");
 }
 
-TEST_F (NotePopoverTest, NullRecordsAndRecordsTheDocumentCannotFindAreIgnored)
+TEST_F (NotePopoverTest, NullRecordsAndRecordsOutsideTheDocumentAreIgnored)
 {
     NotePopover popover { document };
     Reports reports (popover);
@@ -191,7 +211,8 @@ TEST_F (NotePopoverTest, NullRecordsAndRecordsTheDocumentCannotFindAreIgnored)
     AnnotationModel otherDocument;
     auto& ofAnotherDocument = addTo (otherDocument.bands);
     Snapshot snapshotOutsideAnyDocument;
-    // Records read from a document without ids share one; the first of them is the one found.
+    Stroke strokeOutsideAnyDocument;
+    // Records read from a document without ids share one; each is still a record of the document.
     auto& first = addTo (document.strokes, "first");
     auto& behindTheFirst = addTo (document.strokes, "second");
     behindTheFirst.id = first.id;
@@ -202,7 +223,7 @@ TEST_F (NotePopoverTest, NullRecordsAndRecordsTheDocumentCannotFindAreIgnored)
     popover.showForSnapshot (nullptr, anchor, screenArea);
     popover.showForMeasurement (&outsideAnyDocument, anchor, screenArea);
     popover.showForBand (&ofAnotherDocument, anchor, screenArea);
-    popover.showForStroke (&behindTheFirst, anchor, screenArea);
+    popover.showForStroke (&strokeOutsideAnyDocument, anchor, screenArea);
     popover.showForSnapshot (&snapshotOutsideAnyDocument, anchor, screenArea);
 
     EXPECT_FALSE (popover.isVisible());
@@ -215,10 +236,36 @@ TEST_F (NotePopoverTest, NullRecordsAndRecordsTheDocumentCannotFindAreIgnored)
     popover.showForStroke (&behindTheFirst, anchor, screenArea);
     popover.showForMeasurement (&outsideAnyDocument, anchor, screenArea);
     EXPECT_TRUE (popover.isShowingStroke (first.id));
-    EXPECT_EQ (editorOf (popover).getText(), "first");
+    EXPECT_EQ (editorOf (popover).getText(), "second");
     popover.dismiss();
     EXPECT_EQ (first.note, "first");
     EXPECT_EQ (behindTheFirst.note, "second");
+}
+
+TEST_F (NotePopoverTest, EveryRecordAndEveryCopyIsAnInstanceOfItsOwn)
+{
+    // How the pop-over tells the record it shows from others where ids cannot.
+    const auto check = [] (auto original)
+    {
+        decltype (original) other;
+        const auto serial = other.instance.getSerial();
+        EXPECT_NE (serial, original.instance.getSerial());
+
+        const auto copy = original;
+        EXPECT_EQ (copy.id, original.id);
+        EXPECT_NE (copy.instance.getSerial(), original.instance.getSerial());
+        EXPECT_FALSE (copy.instance == original.instance);
+        EXPECT_TRUE (copy.instance == copy.instance);
+
+        other = original;
+        EXPECT_EQ (other.id, original.id);
+        EXPECT_EQ (other.instance.getSerial(), serial);
+    };
+
+    check (Measurement());
+    check (Band());
+    check (Stroke());
+    check (Snapshot());
 }
 
 TEST_F (NotePopoverTest, PlacementKeepsTheCardAboveTheAnchorAndInsideTheArea)
@@ -307,6 +354,77 @@ TEST_F (NotePopoverTest, KeystrokesNotYetDeliveredReachTheNoteWhateverClosesTheP
 
         EXPECT_EQ (measurement.note, "kick drum") << c.path;
         EXPECT_TRUE (otherRecord.note.isEmpty()) << c.path;
+    }
+}
+
+TEST_F (NotePopoverTest, KeystrokesNotYetDeliveredReachTheNoteWhenThePopoverIsDeleted)
+{
+    const struct { const char* path; bool removedBefore; juce::String notesAfter; } cases[] = {
+        { "record still in the document", false, "kick drum" },
+        { "record deleted before the pop-over", true, "new" },
+    };
+
+    for (const auto& c : cases)
+    {
+        AnnotationModel model;
+        auto& measurement = addTo (model.measurements, "kick");
+        auto popover = std::make_unique<NotePopover> (model);
+        popover->showForMeasurement (&measurement, anchor, screenArea);
+        typeInto (editorOf (*popover), " drum");
+
+        if (c.removedBefore)
+        {
+            model.measurements.removeObject (&measurement);
+            addTo (model.measurements, "new");
+        }
+
+        popover.reset();
+        deliverPostedMessages();
+        EXPECT_EQ (measurementNotes (model), c.notesAfter) << c.path;
+    }
+}
+
+TEST_F (NotePopoverTest, EditsTheRecordItWasShownForWhenAnotherSharesItsId)
+{
+    const struct { const char* path; std::function<void (AnnotationModel&)> fill; } cases[] = {
+        { "read without ids", [] (AnnotationModel& m)
+          { readInto (m, "<Annotations><Measurement freq='100' note='a'/><Measurement freq='200' note='b'/></Annotations>"); } },
+        { "copied by the host with its id", [] (AnnotationModel& m)
+          {
+              auto& original = addTo (m.measurements, "a");
+              m.measurements.add (new Measurement (original))->note = "b";
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        AnnotationModel model;
+        c.fill (model);
+        ASSERT_EQ (model.measurements.size(), 2) << c.path;
+        auto* first = model.measurements[0];
+        auto* second = model.measurements[1];
+        ASSERT_EQ (first->id, second->id) << c.path;
+
+        NotePopover popover { model };
+        auto& editor = editorOf (popover);
+        popover.showForMeasurement (first, anchor, screenArea);
+        popover.showForMeasurement (second, anchor, screenArea);
+        EXPECT_EQ (editor.getText(), "b") << c.path;
+        EXPECT_TRUE (popover.isShowingMeasurement (second->id)) << c.path;
+
+        typeInto (editor, " and more");
+        popover.dismiss();
+        deliverPostedMessages();
+        EXPECT_EQ (measurementNotes (model), "a|b and more") << c.path;
+
+        // Switching between them shows each one's own note and edits only that one.
+        popover.showForMeasurement (first, anchor, screenArea);
+        EXPECT_EQ (editor.getText(), "a") << c.path;
+        typeInto (editor, "!");
+        deliverPostedMessages();
+        popover.showForMeasurement (second, anchor, screenArea);
+        EXPECT_EQ (editor.getText(), "b and more") << c.path;
+        EXPECT_EQ (measurementNotes (model), "a!|b and more") << c.path;
     }
 }
 
@@ -707,6 +825,69 @@ TEST_F (NotePopoverTest, ARecordThatLeftTheDocumentIsNeitherReadNorWrittenWhatev
         v.popover.dismiss();
 
         EXPECT_EQ (v.notes().joinIntoString ("|"), c.notesAfter.joinIntoString ("|")) << c.path;
+    }
+}
+
+TEST_F (NotePopoverTest, NothingReachesARecordThatTookTheShownOnesPlace)
+{
+    // The shown record leaves the document unannounced; what comes after it may carry its id,
+    // even its address. Nothing the pop-over does afterwards may write into it.
+    static constexpr auto readWithoutIds = "<Annotations><Measurement freq='100' note='first document'/></Annotations>";
+    const struct
+    {
+        const char* path;
+        std::function<void (AnnotationModel&)> start, replace;
+        juce::String notesAfter;
+    } replacements[] = {
+        { "another document without ids read",
+          [] (AnnotationModel& m) { readInto (m, readWithoutIds); },
+          [] (AnnotationModel& m) { readInto (m, "<Annotations><Measurement freq='200' note='other document'/></Annotations>"); },
+          "other document" },
+        { "deleted, and a new record built at its address",
+          [] (AnnotationModel& m) { readInto (m, readWithoutIds); },
+          [] (AnnotationModel& m)
+          {
+              // As an allocator may hand the memory out again, though it is never freed here.
+              auto* memory = m.measurements.removeAndReturn (0);
+              memory->~Measurement();
+              m.measurements.add (new (memory) Measurement())->note = "new";
+          },
+          "new" },
+        { "deleted, a copy under its id left",
+          [] (AnnotationModel& m)
+          {
+              auto& original = addTo (m.measurements, "first document");
+              m.measurements.add (new Measurement (original))->note = "copy";
+          },
+          [] (AnnotationModel& m) { m.measurements.remove (0); },
+          "copy" },
+    };
+    const struct { const char* path; std::function<void (NotePopover&, AnnotationModel&)> act; } actions[] = {
+        { "hide", [] (NotePopover& p, AnnotationModel&) { p.hide(); } },
+        { "dismiss", [] (NotePopover& p, AnnotationModel&) { p.dismiss(); } },
+        { "another record shown",
+          [] (NotePopover& p, AnnotationModel& m) { p.showForMeasurement (m.measurements.getFirst(), anchor, screenArea); } },
+        { "later typing", [] (NotePopover& p, AnnotationModel&) { typeInto (editorOf (p), " more"); } },
+    };
+
+    for (const auto& r : replacements)
+    {
+        for (const auto& a : actions)
+        {
+            AnnotationModel model;
+            r.start (model);
+            const auto id = model.measurements.getFirst()->id;
+            NotePopover popover { model };
+            popover.showForMeasurement (model.measurements.getFirst(), anchor, screenArea);
+            ASSERT_TRUE (popover.isShowingMeasurement (id)) << r.path;
+
+            r.replace (model);
+            EXPECT_FALSE (popover.isShowingMeasurement (id)) << r.path << ", " << a.path;
+            a.act (popover, model);
+            deliverPostedMessages();
+
+            EXPECT_EQ (measurementNotes (model), r.notesAfter) << r.path << ", " << a.path;
+        }
     }
 }
 
