@@ -56,6 +56,35 @@ public:
         return nullptr;
     }
 
+    /** The record of the array at that address, when it is still the object that carried that
+        RecordInstance serial, or nullptr. This is how a view finds again the very record the
+        user pointed at: ids may be null or shared, the host may remove records without telling
+        anyone, and a newer record may take a removed one's address. The address is only
+        compared with the array's own, never followed. */
+    template <typename Record>
+    static Record* findInstance (const juce::OwnedArray<Record>& records, const void* record, juce::uint64 serial)
+    {
+        for (auto* candidate : records)
+            if (candidate == record && candidate->instance.getSerial() == serial)
+                return candidate;
+
+        return nullptr;
+    }
+
+    /** Removes and deletes the record findInstance finds in one of this document's arrays,
+        whatever its id, then notifies; when it finds none, nothing changes and nobody is told.
+        The views delete what the user pointed at this way, where removal by id could take
+        another record under the same id. */
+    template <typename Record>
+    void removeInstance (juce::OwnedArray<Record>& records, const void* record, juce::uint64 serial)
+    {
+        if (auto* found = findInstance (records, record, serial))
+        {
+            records.removeObject (found);
+            notifyListeners();
+        }
+    }
+
     /** The first measurement (lowest index) with this id, or nullptr. */
     Measurement* findMeasurement (const juce::Uuid& id) const;
 

@@ -55,6 +55,7 @@ void LayersPanel::Content::appendItemRow (const juce::String& text, Measurement*
     row.height = itemRowHeight (row.lines.size());
     row.measurement = measurement;
     row.stroke = stroke;
+    row.serial = measurement != nullptr ? measurement->instance.getSerial() : stroke->instance.getSerial();
     rows.add (row);
 }
 
@@ -192,51 +193,66 @@ void LayersPanel::Content::mouseDown (const juce::MouseEvent& e)
     const auto zones = rowHitZonesAt (e.position.x, getWidth(), false);
 
     if (row.measurement != nullptr)
-        clickMeasurement (*row.measurement, zones);
+        clickMeasurement (row, zones);
     else if (row.stroke != nullptr)
-        clickStroke (*row.stroke, zones);
+        clickStroke (row, zones);
 }
 
-void LayersPanel::Content::clickMeasurement (Measurement& measurement, const RowHitZones& zones)
+Measurement* LayersPanel::Content::measurementOf (const Row& row) const
+{
+    return AnnotationModel::findInstance (owner.model.measurements, row.measurement, row.serial);
+}
+
+Stroke* LayersPanel::Content::strokeOf (const Row& row) const
+{
+    return AnnotationModel::findInstance (owner.model.strokes, row.stroke, row.serial);
+}
+
+void LayersPanel::Content::clickMeasurement (const Row& row, const RowHitZones& zones)
 {
     auto& model = owner.model;
+    auto* measurement = measurementOf (row);
 
     if (zones.eye)
     {
         model.pushUndoState();
-        measurement.visible = ! measurement.visible;
+
+        if (measurement != nullptr)
+            measurement->visible = ! measurement->visible;
+
         model.notifyListeners();
     }
     else if (zones.remove)
     {
-        const auto id = measurement.id;
-        model.pushUndoState();
-        model.removeMeasurement (id);
-
-        if (owner.onItemDeleted)
-            owner.onItemDeleted();
+        deleteRecordOf (row);
     }
-    else if (owner.onMeasurementClicked)
+    else if (measurement != nullptr && owner.onMeasurementClicked)
     {
-        owner.onMeasurementClicked (&measurement);
+        owner.onMeasurementClicked (measurement);
     }
 }
 
-void LayersPanel::Content::clickStroke (Stroke& stroke, const RowHitZones& zones)
+void LayersPanel::Content::clickStroke (const Row& row, const RowHitZones& zones)
 {
     auto& model = owner.model;
+    auto* stroke = strokeOf (row);
 
     if (zones.eye)
     {
         model.pushUndoState();
-        stroke.visible = ! stroke.visible;
+
+        if (stroke != nullptr)
+            stroke->visible = ! stroke->visible;
+
         model.notifyListeners();
     }
     else if (zones.checkBox)
     {
         // The done mark notifies nobody: other views hear of it through the host.
         model.pushUndoState();
-        stroke.completed = ! stroke.completed;
+
+        if (stroke != nullptr)
+            stroke->completed = ! stroke->completed;
 
         if (owner.onStrokeCompletedToggled)
             owner.onStrokeCompletedToggled();
@@ -245,17 +261,27 @@ void LayersPanel::Content::clickStroke (Stroke& stroke, const RowHitZones& zones
     }
     else if (zones.remove)
     {
-        const auto id = stroke.id;
-        model.pushUndoState();
-        model.removeStroke (id);
-
-        if (owner.onItemDeleted)
-            owner.onItemDeleted();
+        deleteRecordOf (row);
     }
-    else if (owner.onStrokeClicked)
+    else if (stroke != nullptr && owner.onStrokeClicked)
     {
-        owner.onStrokeClicked (&stroke);
+        owner.onStrokeClicked (stroke);
     }
+}
+
+void LayersPanel::Content::deleteRecordOf (const Row& row)
+{
+    // Exactly the row's record goes: by id, another record under the same id could.
+    auto& model = owner.model;
+    model.pushUndoState();
+
+    if (row.measurement != nullptr)
+        model.removeInstance (model.measurements, row.measurement, row.serial);
+    else
+        model.removeInstance (model.strokes, row.stroke, row.serial);
+
+    if (owner.onItemDeleted)
+        owner.onItemDeleted();
 }
 
 void LayersPanel::Content::mouseDoubleClick (const juce::MouseEvent& e)
@@ -273,13 +299,13 @@ void LayersPanel::Content::mouseDoubleClick (const juce::MouseEvent& e)
 
     if (row.measurement != nullptr)
     {
-        if (owner.onMeasurementDoubleClicked)
-            owner.onMeasurementDoubleClicked (row.measurement);
+        if (auto* measurement = measurementOf (row); measurement != nullptr && owner.onMeasurementDoubleClicked)
+            owner.onMeasurementDoubleClicked (measurement);
     }
     else if (row.stroke != nullptr && ! zones.checkBox)
     {
-        if (owner.onStrokeDoubleClicked)
-            owner.onStrokeDoubleClicked (row.stroke);
+        if (auto* stroke = strokeOf (row); stroke != nullptr && owner.onStrokeDoubleClicked)
+            owner.onStrokeDoubleClicked (stroke);
     }
 }
 

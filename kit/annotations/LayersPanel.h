@@ -26,7 +26,10 @@ public:
     using MaxLevelProvider = std::function<bool (float freq, float& maxDb)>;
 
     /** One line of the list: a section heading or a record's row. Rows point at the model's
-        records and are rebuilt on every notification of the model. */
+        records and are rebuilt on every notification of the model. A press finds the row's
+        record again by address and serial (AnnotationModel::findInstance): it acts on exactly
+        that record, whatever its id, and edits nothing and hands nothing over when the host
+        removed it without notifying. */
     struct Row
     {
         int y = 0;                            ///< top edge in content pixels
@@ -36,6 +39,7 @@ public:
         juce::StringArray lines;              ///< an item row's wrapped text
         Measurement* measurement = nullptr;   ///< not owned
         Stroke* stroke = nullptr;             ///< not owned
+        juce::uint64 serial = 0;              ///< the RecordInstance serial of the row's record
     };
 
     /** The scrolling row list below the header. Owned by the panel. */
@@ -73,8 +77,12 @@ public:
     private:
         void appendItemRow (const juce::String& text, Measurement* measurement, Stroke* stroke);
         int rowsBottom() const noexcept;
-        void clickMeasurement (Measurement& measurement, const RowHitZones& zones);
-        void clickStroke (Stroke& stroke, const RowHitZones& zones);
+        /** The row's record while the model still holds it, else nullptr. */
+        Measurement* measurementOf (const Row& row) const;
+        Stroke* strokeOf (const Row& row) const;
+        void clickMeasurement (const Row& row, const RowHitZones& zones);
+        void clickStroke (const Row& row, const RowHitZones& zones);
+        void deleteRecordOf (const Row& row);
 
         LayersPanel& owner;
         juce::Array<Row> rows;

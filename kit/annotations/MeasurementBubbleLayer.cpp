@@ -59,7 +59,8 @@ void MeasurementBubbleLayer::rebuildBubbles()
         // A window a host narrowed past the setters' limits, or a layer far larger than a screen,
         // puts a bubble further off than the framework can draw.
         const auto centreX = placeablePixel (x);
-        bubbles.push_back ({ m->id, { centreX - bubbleWidth * 0.5f, centreY - bubbleHeight * 0.5f, bubbleWidth, bubbleHeight } });
+        bubbles.push_back ({ m->id, { centreX - bubbleWidth * 0.5f, centreY - bubbleHeight * 0.5f, bubbleWidth, bubbleHeight },
+                             m, m->instance.getSerial() });
     }
 
     repaint();
@@ -117,6 +118,11 @@ juce::String MeasurementBubbleLayer::formatFrequency (float hz)
     return juce::String (hz, 1);
 }
 
+Measurement* MeasurementBubbleLayer::measurementOf (const Bubble& bubble) const
+{
+    return AnnotationModel::findInstance (model->measurements, bubble.measurement, bubble.serial);
+}
+
 //==============================================================================
 void MeasurementBubbleLayer::mouseDown (const juce::MouseEvent& e)
 {
@@ -126,32 +132,37 @@ void MeasurementBubbleLayer::mouseDown (const juce::MouseEvent& e)
         return;
 
     // Copied: the callbacks and the removal below rebuild the bubble list.
-    const auto id = bubbles[(size_t) index].measurementId;
+    const auto bubble = bubbles[(size_t) index];
 
     if (e.mods.isRightButtonDown())
     {
+        // Exactly the bubble's measurement goes: by id, another one under the same id could.
         model->pushUndoState();
-        model->removeMeasurement (id);
+        model->removeInstance (model->measurements, bubble.measurement, bubble.serial);
         return;
     }
 
     if (onMeasurementSelected)
-        onMeasurementSelected (id);
+        onMeasurementSelected (bubble.measurementId);
 
-    draggedId = id;
+    // A null id drags nothing, as ever; any other drags exactly the bubble's own measurement.
+    draggedId = bubble.measurementId;
+    draggedMeasurement = bubble.measurementId.isNull() ? nullptr : bubble.measurement;
+    draggedSerial = bubble.serial;
     undoPushedForDrag = false;
 }
 
 void MeasurementBubbleLayer::mouseDrag (const juce::MouseEvent& e)
 {
-    if (draggedId.isNull())
+    if (draggedMeasurement == nullptr)
         return;
 
-    auto* m = model->findMeasurement (draggedId);
+    auto* m = AnnotationModel::findInstance (model->measurements, draggedMeasurement, draggedSerial);
 
     if (m == nullptr)
     {
         draggedId = juce::Uuid::null();
+        draggedMeasurement = nullptr;
         return;
     }
 
@@ -175,6 +186,7 @@ void MeasurementBubbleLayer::mouseDrag (const juce::MouseEvent& e)
 void MeasurementBubbleLayer::mouseUp (const juce::MouseEvent&)
 {
     draggedId = juce::Uuid::null();
+    draggedMeasurement = nullptr;
     undoPushedForDrag = false;
 }
 
@@ -185,7 +197,7 @@ void MeasurementBubbleLayer::mouseDoubleClick (const juce::MouseEvent& e)
     if (index < 0)
         return;
 
-    auto* m = model->findMeasurement (bubbles[(size_t) index].measurementId);
+    auto* m = measurementOf (bubbles[(size_t) index]);
 
     if (m != nullptr && onMeasurementDoubleClicked)
         onMeasurementDoubleClicked (m, e.position.toInt());
@@ -210,7 +222,7 @@ void MeasurementBubbleLayer::paint (juce::Graphics& g)
     const auto dark = Theme::isDark();
 
     for (const auto& bubble : bubbles)
-        if (const auto* m = model->findMeasurement (bubble.measurementId); m != nullptr && m->visible)
+        if (const auto* m = measurementOf (bubble); m != nullptr && m->visible)
             paintBubble (g, bubble, *m, dark);
 }
 

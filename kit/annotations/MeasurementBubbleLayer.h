@@ -12,6 +12,10 @@
     to band centres when the host asks), a right click deletes it and a double-click lets the host
     open a note editor. Everywhere but over its bubbles the layer lets the mouse through.
 
+    Every bubble acts on, and paints, the measurement it was made for, whatever its id: ids may
+    be null (a document read without them) or shared (a host's copy). A bubble whose measurement
+    the document no longer holds, as after a host removed it without notifying, does nothing.
+
     It reads the theme's appearance on every paint instead of listening to it. */
 class MeasurementBubbleLayer : public juce::Component,
                                public AnnotationModel::Listener,
@@ -23,6 +27,10 @@ public:
     {
         juce::Uuid measurementId;
         juce::Rectangle<float> bounds;
+        /** The measurement shown; only compared with the document's own (AnnotationModel::findInstance),
+            as the host may have removed it since the list was built. */
+        const void* measurement = nullptr;
+        juce::uint64 serial = 0;              ///< its RecordInstance serial
     };
 
     static constexpr float bubbleWidth = 77.0f;
@@ -79,6 +87,8 @@ public:
 
 private:
     float trackLength() const;
+    /** The bubble's measurement, or nullptr when the document no longer holds it. */
+    Measurement* measurementOf (const Bubble&) const;
     void paintBubble (juce::Graphics&, const Bubble&, const Measurement&, bool dark) const;
 
     AnnotationModel* model;
@@ -86,6 +96,8 @@ private:
     std::vector<Bubble> bubbles;
     juce::Image shadowImage;
     juce::Uuid draggedId = juce::Uuid::null();
+    const void* draggedMeasurement = nullptr;   ///< the pressed bubble's measurement, only compared; null when no drag
+    juce::uint64 draggedSerial = 0;             ///< its RecordInstance serial
     bool undoPushedForDrag = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MeasurementBubbleLayer)

@@ -179,15 +179,12 @@ Record* NotePopover::findTarget (const juce::OwnedArray<Record>& records) const
     // Any view, an undo or the host may have removed or rebuilt the records since the last
     // look, and the memory of a removed one may hold a new record: only an address the document
     // holds is followed, and its serial tells whether it is still the record that was shown.
-    Record* shown = nullptr;
+    auto* shown = AnnotationModel::findInstance (records, target.record, target.serial);
     Record* underItsId = nullptr;
     int withItsId = 0;
 
     for (auto* record : records)
     {
-        if (record == target.record && record->instance.getSerial() == target.serial)
-            shown = record;
-
         if (! target.id.isNull() && record->id == target.id)
         {
             underItsId = record;

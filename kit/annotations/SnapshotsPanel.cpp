@@ -42,11 +42,15 @@ namespace
         return juce::String (count) + " " + noun + (count == 1 ? "" : "s");
     }
 
-    /** The flag that shows or hides the part a row stands for; null on a heading row and where
-        the row's index no longer matches an element (such a part counts as shown). */
-    bool* partFlagOf (const SnapshotsPanel::Row& row)
+    /** The flag that shows or hides the part a row of the snapshot stands for; null without a
+        snapshot, on a heading row and where the row's index no longer matches an element (such
+        a part counts as shown). */
+    bool* partFlagOf (Snapshot* snapshot, const SnapshotsPanel::Row& row)
     {
-        auto& s = *row.snapshot;
+        if (snapshot == nullptr)
+            return nullptr;
+
+        auto& s = *snapshot;
 
         switch (row.kind)
         {
@@ -123,6 +127,7 @@ void SnapshotsPanel::Content::rebuildRows()
         heading.kind = RowKind::snapshot;
         heading.text = summaryOf (*s);
         heading.snapshot = s;
+        heading.serial = s->instance.getSerial();
         rows.add (heading);
         y += heading.height;
 
@@ -165,8 +170,14 @@ void SnapshotsPanel::Content::addRow (int kind, const juce::String& text, int it
     row.height = juce::jmax (partRowMinHeight, lineHeight * juce::jmax (1, row.lines.size()) + partExtraHeight);
     row.kind = kind;
     row.snapshot = previous.snapshot;
+    row.serial = previous.serial;
     row.itemIndex = itemIndex;
     rows.add (row);
+}
+
+Snapshot* SnapshotsPanel::Content::snapshotOf (const Row& row) const
+{
+    return AnnotationModel::findInstance (owner.model.snapshots, row.snapshot, row.serial);
 }
 
 int SnapshotsPanel::Content::rowIndexAt (float y) const
@@ -265,7 +276,7 @@ void SnapshotsPanel::Content::paintPartRow (juce::Graphics& g, int index, PanelR
     if (row.snapshot == nullptr)
         return;
 
-    const auto* flag = partFlagOf (row);
+    const auto* flag = partFlagOf (row.snapshot, row);
     const auto partShown = flag == nullptr || *flag;
     params.visible = partShown && row.snapshot->visible;
     params.colour = Theme::ink();
@@ -321,6 +332,7 @@ void SnapshotsPanel::Content::mouseDown (const juce::MouseEvent& e)
         return;
 
     auto& model = owner.model;
+    auto* snapshot = snapshotOf (row);
 
     if (row.kind != RowKind::snapshot)
     {
@@ -328,7 +340,7 @@ void SnapshotsPanel::Content::mouseDown (const juce::MouseEvent& e)
         {
             model.pushUndoState();
 
-            if (auto* flag = partFlagOf (row))
+            if (auto* flag = partFlagOf (snapshot, row))
                 *flag = ! *flag;
 
             model.notifyListeners();
@@ -341,27 +353,30 @@ void SnapshotsPanel::Content::mouseDown (const juce::MouseEvent& e)
 
     if (zones.download)
     {
-        if (owner.onSnapshotDownload)
-            owner.onSnapshotDownload (row.snapshot);
+        if (snapshot != nullptr && owner.onSnapshotDownload)
+            owner.onSnapshotDownload (snapshot);
     }
     else if (zones.eye)
     {
         model.pushUndoState();
-        row.snapshot->visible = ! row.snapshot->visible;
+
+        if (snapshot != nullptr)
+            snapshot->visible = ! snapshot->visible;
+
         model.notifyListeners();
     }
     else if (zones.remove)
     {
-        const auto id = row.snapshot->id;
+        // Exactly the row's snapshot goes: by id, another snapshot under the same id could.
         model.pushUndoState();
-        model.removeSnapshot (id);
+        model.removeInstance (model.snapshots, row.snapshot, row.serial);
 
         if (owner.onSnapshotDeleted)
             owner.onSnapshotDeleted();
     }
-    else if (owner.onSnapshotClicked)
+    else if (snapshot != nullptr && owner.onSnapshotClicked)
     {
-        owner.onSnapshotClicked (row.snapshot);
+        owner.onSnapshotClicked (snapshot);
     }
 }
 
@@ -374,13 +389,14 @@ void SnapshotsPanel::Content::mouseDoubleClick (const juce::MouseEvent& e)
 
     const auto row = rows[index];
 
-    if (row.kind != RowKind::snapshot || row.snapshot == nullptr)
+    if (row.kind != RowKind::snapshot)
         return;
 
+    auto* snapshot = snapshotOf (row);
     const auto zones = hitZonesAt (e.position.x, getWidth(), true);
 
-    if (! zones.download && ! zones.eye && ! zones.remove && owner.onSnapshotDoubleClicked)
-        owner.onSnapshotDoubleClicked (row.snapshot);
+    if (snapshot != nullptr && ! zones.download && ! zones.eye && ! zones.remove && owner.onSnapshotDoubleClicked)
+        owner.onSnapshotDoubleClicked (snapshot);
 }
 
 //==============================================================================

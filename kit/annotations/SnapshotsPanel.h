@@ -30,7 +30,9 @@ public:
     };
 
     /** One entry of the list. A snapshot's rows follow each other: heading, FFT, RTA, strokes,
-        meters, each only when present. */
+        meters, each only when present. A press finds the row's snapshot again by address and
+        serial (AnnotationModel::findInstance): it acts on exactly that snapshot, whatever its
+        id, and edits nothing and hands nothing over when the host removed it without notifying. */
     struct Row
     {
         int y = 0;                           ///< top edge in content pixels
@@ -40,6 +42,7 @@ public:
         juce::String text;                   ///< heading rows: the summary line; else empty
         Snapshot* snapshot = nullptr;        ///< the snapshot the row belongs to; not owned
         int itemIndex = -1;                  ///< stroke and meter rows: index into the snapshot's array
+        juce::uint64 serial = 0;             ///< the snapshot's RecordInstance serial
     };
 
     /** The scrolled row list. */
@@ -84,6 +87,8 @@ public:
 
     private:
         void addRow (int kind, const juce::String& text, int itemIndex);
+        /** The row's snapshot while the model still holds it, else nullptr. */
+        Snapshot* snapshotOf (const Row& row) const;
         void paintHeadingRow (juce::Graphics& g, int index, PanelRowParams& params) const;
         void paintPartRow (juce::Graphics& g, int index, PanelRowParams& params) const;
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <limits>
+#include <new>
 #include "kit/annotations/AnnotationModel.h"
 
 namespace
@@ -125,6 +126,42 @@ TEST (AnnotationModel, FindsTheFirstAndRemovesTheLastOfSharedIds)
     auto* band = model.bands.add (new Band());
     EXPECT_EQ (model.findBand (band->id), band);
     EXPECT_EQ (model.findBand (juce::Uuid::null()), nullptr);
+    model.removeListener (&listener);
+}
+
+TEST (AnnotationModel, FindsAndRemovesARecordInstanceWhateverItsId)
+{
+    // Read without ids, every record carries the null id.
+    AnnotationModel model;
+    model.fromXml (*juce::parseXML ("<Annotations><Measurement/><Measurement/><Measurement/></Annotations>"));
+    auto* first = model.measurements[0];
+    auto* second = model.measurements[1];
+    auto* reused = model.measurements[2];
+    const auto firstSerial = first->instance.getSerial(), secondSerial = second->instance.getSerial();
+    const auto reusedSerial = reused->instance.getSerial();
+
+    // The third one's memory goes to a new record, as an allocator may hand it out after a removal.
+    reused->~Measurement();
+    new (reused) Measurement();
+
+    EXPECT_EQ (AnnotationModel::findInstance (model.measurements, first, firstSerial), first);
+    EXPECT_EQ (AnnotationModel::findInstance (model.measurements, second, secondSerial), second);
+    EXPECT_EQ (AnnotationModel::findInstance (model.measurements, first, secondSerial), nullptr);
+    EXPECT_EQ (AnnotationModel::findInstance (model.measurements, reused, reusedSerial), nullptr);
+
+    CountingListener listener;
+    model.addListener (&listener);
+    const Measurement outside;
+    model.removeInstance (model.measurements, &outside, outside.instance.getSerial());
+    model.removeInstance (model.measurements, reused, reusedSerial);
+    EXPECT_EQ (model.measurements.size(), 3);
+    EXPECT_EQ (listener.calls, 0);
+
+    model.removeInstance (model.measurements, first, firstSerial);
+    ASSERT_EQ (model.measurements.size(), 2);
+    EXPECT_EQ (model.measurements[0], second);
+    EXPECT_EQ (model.measurements[1], reused);
+    EXPECT_EQ (listener.calls, 1);
     model.removeListener (&listener);
 }
 

@@ -510,3 +510,113 @@ TEST_F (LayersPanelTest, RowsEndAtTheVisibleRightEdgeAndFollowTheScrollBar)
     EXPECT_EQ (deleted, 2);
     panel->setLookAndFeel (nullptr);
 }
+
+TEST_F (LayersPanelTest, RowPressesTakeTheRecordOfTheirRowWhateverItsId)
+{
+    static constexpr auto withoutIds = "<Annotations><Measurement freq='100' note='m0'/><Measurement freq='1000' note='m1'/>"
+                                       "<Measurement freq='5000' note='m2'/>"
+                                       "<Stroke note='s0'><SP freq='100' dB='-20'/><SP freq='200' dB='-20'/></Stroke>"
+                                       "<Stroke note='s1'><SP freq='300' dB='-20'/><SP freq='400' dB='-20'/></Stroke>"
+                                       "<Stroke note='s2'><SP freq='500' dB='-20'/><SP freq='600' dB='-20'/></Stroke></Annotations>";
+    enum class Effect { removed, hidden, ticked, picked, opened };
+    const struct { const char* name; float x; Effect effect; bool strokesOnly; } actions[] = {
+        { "delete", deleteX, Effect::removed, false }, { "eye", eyeX, Effect::hidden, false },
+        { "check box", checkBoxX, Effect::ticked, true }, { "click", bodyX, Effect::picked, false },
+        { "double-click", bodyX, Effect::opened, false },
+    };
+
+    // Each record by its note, marked when hidden or done: measurements first, then strokes.
+    const auto describe = [this]
+    {
+        juce::StringArray records;
+        const auto add = [&records] (const auto& record, bool done)
+        {
+            records.add (record.note + (record.visible ? "" : " hidden") + (done ? " done" : ""));
+        };
+
+        for (auto* m : model.measurements)  add (*m, false);
+        for (auto* s : model.strokes)       add (*s, s->completed);
+        return records;
+    };
+
+    const void* handedOver = nullptr;
+    panel->onMeasurementClicked = panel->onMeasurementDoubleClicked = [&] (Measurement* m) { handedOver = m; };
+    panel->onStrokeClicked = panel->onStrokeDoubleClicked = [&] (Stroke* s) { handedOver = s; };
+
+    for (const auto copied : { false, true })
+    {
+        for (const auto removedUnannounced : { false, true })
+        {
+            for (const auto strokes : { false, true })
+            {
+                for (const auto& action : actions)
+                {
+                    for (int target = 0; target < 3 && (strokes || ! action.strokesOnly); ++target)
+                    {
+                        SCOPED_TRACE (juce::String (copied ? "copies of the host, id and all" : "read without ids")
+                                      + (removedUnannounced ? ", removed by the host unannounced" : "")
+                                      + (strokes ? ", stroke " : ", measurement ") + juce::String (target) + ", " + action.name);
+                        model.fromXml (*juce::parseXML (withoutIds));
+
+                        if (copied)
+                        {
+                            // The host gives the first record of each kind an id, copies it twice, id and
+                            // all, and gives each copy its own note.
+                            model.measurements[0]->id = juce::Uuid();
+                            model.strokes[0]->id = juce::Uuid();
+
+                            for (int i = 1; i < 3; ++i)
+                            {
+                                model.measurements.set (i, new Measurement (*model.measurements[0]))->note = "m" + juce::String (i);
+                                model.strokes.set (i, new Stroke (*model.strokes[0]))->note = "s" + juce::String (i);
+                            }
+
+                            model.notifyListeners();
+                        }
+
+                        const void* pointedAt = strokes ? (const void*) model.strokes[target] : (const void*) model.measurements[target];
+                        auto index = 0;
+
+                        while (row (index).measurement != pointedAt && row (index).stroke != pointedAt)
+                            ++index;
+
+                        const auto position = juce::Point<float> (action.x, middleOf (index));
+                        const auto listedIndex = target + (strokes ? model.measurements.size() : 0);
+
+                        if (removedUnannounced)
+                        {
+                            if (strokes)
+                                model.strokes.remove (target);
+                            else
+                                model.measurements.remove (target);
+                        }
+
+                        auto expected = describe();
+                        handedOver = nullptr;
+
+                        if (action.effect == Effect::opened)
+                            content().mouseDoubleClick (pressAt (content(), position, 2));
+                        else
+                            content().mouseDown (pressAt (content(), position));
+
+                        if (! removedUnannounced)
+                        {
+                            switch (action.effect)
+                            {
+                                case Effect::removed: expected.remove (listedIndex); break;
+                                case Effect::hidden:  expected.set (listedIndex, expected[listedIndex] + " hidden"); break;
+                                case Effect::ticked:  expected.set (listedIndex, expected[listedIndex] + " done"); break;
+                                case Effect::picked:
+                                case Effect::opened:  break;
+                            }
+                        }
+
+                        EXPECT_EQ (describe().joinIntoString ("|"), expected.joinIntoString ("|"));
+                        const auto handsOver = ! removedUnannounced && (action.effect == Effect::picked || action.effect == Effect::opened);
+                        EXPECT_EQ (handedOver, handsOver ? pointedAt : nullptr);
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <cmath>
 #include <limits>
+#include <tuple>
 #include "app/ViewPixels.h"
 #include "kit/SyntheticMouse.h"
 #include "kit/ThemeFixture.h"
@@ -461,5 +462,120 @@ TEST_F (MeasurementBubbleLayerTest, BubblesStayWhereTheFrameworkCanDrawThem)
                 drawn += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
 
         EXPECT_EQ (drawn > 0, c.drawnInRegion) << drawn;
+    }
+}
+
+TEST_F (MeasurementBubbleLayerTest, EveryActionTakesTheMeasurementOfItsBubbleWhateverItsId)
+{
+    // Three measurements told apart by note, frequency and colour, but not by id; their bubbles
+    // (near x 228, 495 and 681) lie far enough apart for a 30-pixel drag and a shadow each.
+    static constexpr auto withoutIds = "<Annotations><Measurement freq='100' note='low' colour='ffff2020'/>"
+                                       "<Measurement freq='1000' note='mid' colour='ff20ff20'/>"
+                                       "<Measurement freq='5000' note='high' colour='ff2020ff'/></Annotations>";
+    const struct { const char* name; bool copied; } documents[] = { { "read without ids", false },
+                                                                    { "copies of the host, id and all", true } };
+    enum class Action { rightClick, drag, doubleClick, paint };
+    const std::pair<Action, const char*> actions[] = { { Action::rightClick, "right click" }, { Action::drag, "drag" },
+                                                       { Action::doubleClick, "double-click" }, { Action::paint, "paint" } };
+
+    const auto describe = [this]
+    {
+        juce::StringArray measurements;
+
+        for (auto* m : model.measurements)
+            measurements.add (m->note + " " + juce::String (m->freq, 1));
+
+        return measurements;
+    };
+
+    for (const auto& document : documents)
+    {
+        for (const auto removedUnannounced : { false, true })
+        {
+            for (const auto& [action, actionName] : actions)
+            {
+                for (int target = 0; target < 3; ++target)
+                {
+                    SCOPED_TRACE (juce::String (document.name) + (removedUnannounced ? ", removed by the host unannounced" : "")
+                                  + ", " + actionName + ", bubble " + juce::String (target));
+                    model.fromXml (*juce::parseXML (withoutIds));
+
+                    // A host's copies share the id of the measurement they were made from.
+                    model.measurements[0]->id = document.copied ? juce::Uuid() : juce::Uuid::null();
+
+                    for (int i = 1; document.copied && i < 3; ++i)
+                    {
+                        const auto* own = model.measurements[i];
+                        auto* copy = new Measurement (*model.measurements[0]);
+                        std::tie (copy->freq, copy->note, copy->colour) = std::tie (own->freq, own->note, own->colour);
+                        model.measurements.set (i, copy);
+                    }
+
+                    model.notifyListeners();
+                    ASSERT_EQ (layer.getBubbles().size(), 3u);
+                    const auto bubble = layer.getBubbles()[(size_t) target].bounds;
+                    const auto* pointedAt = model.measurements[target];
+                    const Measurement alone (*pointedAt);
+
+                    if (removedUnannounced)
+                        model.measurements.remove (target);
+
+                    auto expected = describe();
+                    const Measurement* handedOver = nullptr;
+                    layer.onMeasurementDoubleClicked = [&] (Measurement* m, juce::Point<int>) { handedOver = m; };
+
+                    switch (action)
+                    {
+                        case Action::rightClick:
+                            press (bubble.getCentreX(), juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier));
+
+                            if (! removedUnannounced)
+                                expected.remove (target);
+
+                            break;
+
+                        case Action::drag:
+                            press (bubble.getCentreX());
+                            dragTo (bubble.getCentreX() + 30.0f);
+                            release (bubble.getCentreX() + 30.0f);
+
+                            // A measurement without an id is not dragged at all.
+                            if (! removedUnannounced && document.copied)
+                                expected.set (target, alone.note + " " + juce::String (frequencyAt (bubble.getCentreX() + 30.0f), 1));
+
+                            break;
+
+                        case Action::doubleClick:
+                            layer.mouseDoubleClick (at (bubble.getCentreX()));
+                            EXPECT_EQ (handedOver, removedUnannounced ? nullptr : pointedAt);
+                            break;
+
+                        case Action::paint:
+                        {
+                            // The bubble looks as it does over a document holding its measurement alone,
+                            // and a bubble whose measurement has gone shows nothing.
+                            AnnotationModel aloneModel;
+                            aloneModel.measurements.add (new Measurement (alone));
+                            MeasurementBubbleLayer aloneLayer (aloneModel, viewport);
+                            aloneLayer.setBounds (layer.getBounds());
+                            const auto painted = rackhold::test::renderComponent (layer, "bubble-layer-shared-ids");
+                            const auto reference = rackhold::test::renderComponent (aloneLayer, "bubble-layer-alone");
+                            const auto area = bubble.expanded ((float) MeasurementBubbleLayer::shadowMargin).getSmallestIntegerContainer();
+                            int differing = 0;
+
+                            for (int y = area.getY(); y < area.getBottom(); ++y)
+                                for (int x = area.getX(); x < area.getRight(); ++x)
+                                    differing += painted.getPixelAt (x, y) == (removedUnannounced ? juce::Colour() : reference.getPixelAt (x, y)) ? 0 : 1;
+
+                            EXPECT_EQ (differing, 0);
+                            break;
+                        }
+                    }
+
+                    EXPECT_EQ (describe().joinIntoString ("|"), expected.joinIntoString ("|"));
+                    layer.onMeasurementDoubleClicked = nullptr;
+                }
+            }
+        }
     }
 }

@@ -695,3 +695,85 @@ TEST_F (SnapshotsPanelTest, RowsEndAtTheVisibleRightEdgeAndFollowTheScrollBar)
     EXPECT_EQ (deleted, 2);
     panel->setLookAndFeel (nullptr);
 }
+
+TEST_F (SnapshotsPanelTest, RowPressesTakeTheSnapshotOfTheirRowWhateverItsId)
+{
+    // Each snapshot keeps one meter, so that it is read at all and has a part row.
+    static constexpr auto withoutIds = "<Annotations><Snapshot note='n0'><M freq='100'/></Snapshot>"
+                                       "<Snapshot note='n1'><M freq='1000'/></Snapshot>"
+                                       "<Snapshot note='n2'><M freq='5000'/></Snapshot></Annotations>";
+    // What each press does to its snapshot: takes it out (no mark), marks it, or hands it to the host.
+    const struct { const char* name; float x; bool onPartRow, doubleClick; const char* mark; } actions[] = {
+        { "delete", removeX, false, false, nullptr }, { "eye", eyeX, false, false, " hidden" },
+        { "meter eye", eyeX, true, false, " meter hidden" }, { "download", downloadX, false, false, "" },
+        { "click", textX, false, false, "" }, { "double-click", textX, false, true, "" },
+    };
+
+    const auto describe = [this]
+    {
+        juce::StringArray snapshots;
+
+        for (auto* s : model.snapshots)
+            snapshots.add (s->note + (s->visible ? "" : " hidden") + (s->meters.getFirst().visible ? "" : " meter hidden"));
+
+        return snapshots;
+    };
+
+    const void* handedOver = nullptr;
+    panel->onSnapshotClicked = panel->onSnapshotDoubleClicked = panel->onSnapshotDownload = [&] (Snapshot* s) { handedOver = s; };
+
+    for (const auto copied : { false, true })
+    {
+        for (const auto removedUnannounced : { false, true })
+        {
+            for (const auto& action : actions)
+            {
+                for (int target = 0; target < 3; ++target)
+                {
+                    SCOPED_TRACE (juce::String (copied ? "copies of the host, id and all" : "read without ids")
+                                  + (removedUnannounced ? ", removed by the host unannounced" : "")
+                                  + ", snapshot " + juce::String (target) + ", " + action.name);
+                    model.fromXml (*juce::parseXML (withoutIds));
+
+                    // A host's copies share the id of the snapshot they were made from.
+                    model.snapshots[0]->id = copied ? juce::Uuid() : juce::Uuid::null();
+
+                    for (int i = 1; copied && i < 3; ++i)
+                        model.snapshots.set (i, new Snapshot (*model.snapshots[0]))->note = "n" + juce::String (i);
+
+                    model.notifyListeners();
+                    const Snapshot* pointedAt = model.snapshots[target];
+                    auto heading = 0;
+
+                    while (row (heading).kind != Kind::snapshot || row (heading).snapshot != pointedAt)
+                        ++heading;
+
+                    const auto position = inRow (action.onPartRow ? heading + 1 : heading, action.x);
+
+                    if (removedUnannounced)
+                        model.snapshots.remove (target);
+
+                    auto expected = describe();
+                    handedOver = nullptr;
+
+                    if (action.doubleClick)
+                        content().mouseDoubleClick (pressAt (content(), position, 2));
+                    else
+                        content().mouseDown (pressAt (content(), position));
+
+                    // A snapshot the document no longer holds is neither changed nor handed over.
+                    if (removedUnannounced)
+                        pointedAt = nullptr;
+                    else if (action.mark == nullptr)
+                        expected.remove (target);
+                    else
+                        expected.set (target, expected[target] + action.mark);
+
+                    EXPECT_EQ (describe().joinIntoString ("|"), expected.joinIntoString ("|"));
+                    const auto handsOver = action.mark != nullptr && *action.mark == '\0';
+                    EXPECT_EQ (handedOver, handsOver ? pointedAt : nullptr);
+                }
+            }
+        }
+    }
+}
