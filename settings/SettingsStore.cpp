@@ -29,9 +29,9 @@ namespace
     // The framework's properties file would read the file itself, with a reader that follows
     // what the document names, and would read one it cannot parse as empty, to overwrite it with
     // only the keys written next. So the object made here is tied to no file: the store reads the
-    // text once, parses it from memory and fills the object. A file that is not a settings
-    // document this program can read is moved out of the way first; one that cannot be read or
-    // moved is never replaced.
+    // text once, parses it from memory and fills the object. A file that cannot be read, or is
+    // not a settings document this program can read, is moved out of the way first; one that
+    // cannot be moved is never replaced.
     Loaded load()
     {
         Loaded loaded { std::make_unique<juce::PropertiesFile> (juce::File(), SettingsStore::options()) };
@@ -42,15 +42,10 @@ namespace
 
         juce::MemoryBlock bytes;
 
-        if (! f.loadFileAsData (bytes))
-        {
-            loaded.mayReplaceFile = false;
-            return loaded;
-        }
-
-        if (bytes.isEmpty()
-             || SettingsStore::readValues (UntrustedXml::decodeFileText (bytes.getData(), bytes.getSize()),
-                                           loaded.values->getAllProperties()))
+        if (f.loadFileAsData (bytes)
+             && (bytes.isEmpty()
+                  || SettingsStore::readValues (UntrustedXml::decodeFileText (bytes.getData(), bytes.getSize()),
+                                                loaded.values->getAllProperties())))
             return loaded;
 
         loaded.mayReplaceFile = setAside (f);
