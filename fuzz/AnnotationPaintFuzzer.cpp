@@ -4,7 +4,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include "fuzz/FuzzInput.h"
+#include "settings/OutsideText.h"
 #include "settings/UntrustedXml.h"
 #include "kit/Theme.h"
 #include "kit/annotations/AnnotationLayer.h"
@@ -193,7 +193,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     const Header header (data, size);
     const auto textSize = size > headerSize ? size - headerSize : 0;
 
-    const auto text = textFromFuzzInput (data + (size - textSize), textSize);
+    const auto text = OutsideText::decode (data + (size - textSize), textSize);
 
     if (auto xml = UntrustedXml::parse (text))
     {

@@ -1,4 +1,4 @@
-#include "fuzz/FuzzInput.h"
+#include "settings/OutsideText.h"
 #include "kit/annotations/AnnotationModel.h"
 #include "settings/UntrustedXml.h"
 
@@ -8,7 +8,7 @@
 // fuzz_annotation_paint's work.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = textFromFuzzInput (data, size);
+    const auto text = OutsideText::decode (data, size);
 
     if (auto xml = UntrustedXml::parse (text))
     {

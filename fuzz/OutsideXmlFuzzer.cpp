@@ -1,4 +1,4 @@
-#include "fuzz/FuzzInput.h"
+#include "settings/OutsideText.h"
 #include "settings/SettingsStore.h"
 #include "updates/InstallLocations.h"
 
@@ -7,7 +7,7 @@
 // Both go through the program's own reading of such a file's text.
 extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 {
-    const auto text = textFromFuzzInput (data, size);
+    const auto text = OutsideText::decode (data, size);
 
     juce::ignoreUnused (manager::versionFromPlistText (text));
 

@@ -1,4 +1,5 @@
 #include "settings/SettingsStore.h"
+#include "settings/OutsideText.h"
 #include "settings/UntrustedXml.h"
 
 namespace
@@ -44,7 +45,7 @@ namespace
 
         if (f.loadFileAsData (bytes)
              && (bytes.isEmpty()
-                  || SettingsStore::readValues (UntrustedXml::decodeFileText (bytes.getData(), bytes.getSize()),
+                  || SettingsStore::readValues (OutsideText::decode (bytes.getData(), bytes.getSize()),
                                                 loaded.values->getAllProperties())))
             return loaded;
 

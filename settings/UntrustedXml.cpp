@@ -1,7 +1,6 @@
 #include "settings/UntrustedXml.h"
 
 #include <cstring>
-#include <limits>
 #include <vector>
 
 namespace
@@ -357,16 +356,6 @@ namespace
 
 namespace UntrustedXml
 {
-    juce::String decodeFileText (const void* data, size_t size)
-    {
-        // The framework's decoder looks at the first byte after a UTF-8 byte-order mark, one past
-        // the end of bytes that hold nothing else.
-        if (size == 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
-            return {};
-
-        return juce::String::createStringFromData (data, (int) juce::jmin (size, (size_t) std::numeric_limits<int>::max()));
-    }
-
     bool isSafeForReader (const juce::String& text)
     {
         return PlainDocument (text.getCharPointer()).read();

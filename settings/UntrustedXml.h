@@ -16,10 +16,6 @@ namespace UntrustedXml
         program reads stay far below it. */
     inline constexpr int maxNesting = 64;
 
-    /** The text of a file's bytes, decoded as the framework decodes a file (a byte-order mark,
-        UTF-16, bytes that are no valid UTF-8 taken as Windows-1252), reading nothing past them. */
-    juce::String decodeFileText (const void* data, size_t size);
-
     /** True when the text is a well-formed document of the plain kind the framework's reader takes
         soundly: elements with attributes and text, comments, CDATA sections and processing
         instructions, nested at most maxNesting deep; references only to XML's five own entities
@@ -30,7 +26,7 @@ namespace UntrustedXml
     bool isSafeForReader (const juce::String& text);
 
     /** The document element of the text, read from memory, or nullptr when the text is not a
-        document isSafeForReader accepts. A file is read once and decoded with decodeFileText
+        document isSafeForReader accepts. A file is read once and decoded with OutsideText::decode
         first, so that the text checked is the text parsed and the reader opens nothing. */
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text);
 }

@@ -1,4 +1,5 @@
 #include "updates/FeedFetch.h"
+#include "settings/OutsideText.h"
 #include "updates/UntrustedText.h"
 #include "updates/UpdateConstants.h"
 
@@ -32,15 +33,10 @@ namespace cvn
             const auto size = (int) data.getSize();
             result.malformed = ! juce::CharPointer_UTF8::isValidString (bytes, size);
 
-            // The byte-order mark that some editors write at the start is not part of the text.
-            // (The framework's own reader for text of unknown encoding drops it too, but then
-            // reads one byte past an answer that holds nothing else.)
+            // Read as a text file is, which drops the byte-order mark that some editors write at
+            // the start.
             if (! result.malformed)
-            {
-                const bool marked = size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (bytes);
-                const auto skipped = marked ? 3 : 0;
-                result.text = juce::String::fromUTF8 (bytes + skipped, size - skipped);
-            }
+                result.text = OutsideText::decode (bytes, (size_t) size);
         }
 
         return result;

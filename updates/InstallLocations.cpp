@@ -1,4 +1,5 @@
 #include "updates/InstallLocations.h"
+#include "settings/OutsideText.h"
 #include "settings/UntrustedXml.h"
 #include "updates/UntrustedText.h"
 
@@ -84,7 +85,7 @@ namespace manager
         if (! plist.existsAsFile() || ! plist.loadFileAsData (bytes))
             return {};
 
-        return versionFromPlistText (UntrustedXml::decodeFileText (bytes.getData(), bytes.getSize()));
+        return versionFromPlistText (OutsideText::decode (bytes.getData(), bytes.getSize()));
     }
 
     juce::String versionFromPlistText (const juce::String& plistText)

@@ -301,8 +301,6 @@ namespace
     // Reading. Every value is taken as it stands, except that one which is not a finite number of
     // its type falls back to the attribute's default.
 
-    bool isDecimalDigit (juce::juce_wchar c)  { return c >= '0' && c <= '9'; }
-
     double readNumber (const XmlElement& e, const char* name, double fallback)
     {
         return e.hasAttribute (name) ? UntrustedNumber::read (e.getStringAttribute (name)) : fallback;
@@ -340,7 +338,7 @@ namespace
         constexpr juce::int64 limit = (juce::int64) std::numeric_limits<int>::max() + 1;
         juce::int64 value = 0;
 
-        for (auto c = *p; isDecimalDigit (c); c = *++p)
+        for (auto c = *p; c >= '0' && c <= '9'; c = *++p)
             value = juce::jmin (limit, value * 10 + (c - '0'));
 
         return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
